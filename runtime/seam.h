@@ -1,0 +1,15 @@
+// Where the program meets time, the display and the speakers.
+//
+// The demo links seam_sdl.cpp: SDL's millisecond clock, SDL_Delay, SDL_Flip
+// and the mixer. Tests and the capture program link seam_virtual.cpp instead,
+// whose clock moves only when the program sleeps or a test sets it, so a run
+// can be driven and replayed exactly.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+Uint32 ticks();                   // milliseconds since SDL was started
+void sleep_ms(Uint32 ms);
+int flip(SDL_Surface* surface);   // present the frame
+int play_chunk(Mix_Chunk* chunk); // once, on the first free channel

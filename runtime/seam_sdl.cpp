@@ -1,0 +1,7 @@
+// The real seam: SDL's clock and display, SDL_mixer's channels.
+#include "seam.h"
+
+Uint32 ticks() { return SDL_GetTicks(); }
+void sleep_ms(Uint32 ms) { SDL_Delay(ms); }
+int flip(SDL_Surface* surface) { return SDL_Flip(surface); }
+int play_chunk(Mix_Chunk* chunk) { return Mix_PlayChannel(-1, chunk, 0); }

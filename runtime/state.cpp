@@ -1,0 +1,32 @@
+// Definitions of the globals. All have static storage, so every byte is zero
+// before any constructor runs; the scenes rely on that for the fields their
+// constructors leave alone. The three objects are built in this order, before
+// SDL_main, and Font's constructor already decodes "font.png".
+#include "state.h"
+
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <ctime>
+
+SDL_Event event;
+Uint8* pressed_key;
+bool running;
+SDL_Surface* screen;
+int temppeli;
+int skene;
+
+kommando Kommando;
+font Font;
+pissapaska Pissapaska;
+
+void InitStuff()
+{
+    running = true;
+    srand(time(0));
+    // Starts no subsystem, but starts SDL and its clock; video and audio are
+    // brought up by the two calls below.
+    SDL_Init(0);
+    screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+    Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+}

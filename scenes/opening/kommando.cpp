@@ -1,0 +1,66 @@
+#include "kommando.h"
+
+#include <SDL_image.h>
+
+#include "runtime/picture.h"
+#include "runtime/seam.h"
+#include "runtime/state.h"
+
+#include <cstdio>
+#include <string>
+
+kommando::kommando() { cue_played = 0; }
+
+// Mix_LoadWAV, with the file's path put in front of SDL's error text when it
+// fails: the mixer's own text ("... with NULL src") names neither the file
+// nor the reason.
+static Mix_Chunk* load_sound(const char* path)
+{
+    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : NULL;
+    if (!chunk) {
+        std::string reason = SDL_GetError();
+        SDL_SetError("%s: %s", path, reason.c_str());
+    }
+    return chunk;
+}
+
+void kommando::audio()
+{
+    sample_chunk = load_sound("data/sample.ogg");
+    paras_chunk = load_sound("data/paras.ogg");
+    if (!sample_chunk)
+        printf("Mix_LoadWAV: %s\n", SDL_GetError());
+    play_chunk(sample_chunk);
+}
+
+// The scene clock starts after the loading, so however long it takes the
+// first frame is drawn at a scene clock close to 0.
+void kommando::loadplay_audio()
+{
+    lataa_kuvat();
+    start_ticks = ticks();
+}
+
+void kommando::lataa_kuvat()
+{
+    loaded_surface = IMG_Load("data/cross.png");
+    cross_image = display_copy("data/cross.png", loaded_surface);
+    SDL_FreeSurface(loaded_surface);
+
+    loaded_surface = IMG_Load("data/zipper.png");
+    zipper_image = display_copy("data/zipper.png", loaded_surface);
+    SDL_FreeSurface(loaded_surface);
+    if (zipper_image)
+        SDL_SetColorKey(zipper_image, SDL_SRCCOLORKEY, SDL_MapRGB(zipper_image->format, 255, 255, 255));
+
+    loaded_surface = IMG_Load("data/pitkahatti.png");
+    hat_image = display_copy("data/pitkahatti.png", loaded_surface);
+    SDL_FreeSurface(loaded_surface);
+}
+
+void kommando::piirra()
+{
+    SDL_FillRect(screen, NULL, 0);
+    flip_y();
+}

@@ -1,0 +1,32 @@
+// The opening scene: its two sounds, its three pictures and its effect.
+//
+// audio() loads both sounds at start-up and starts the first. On the scene's
+// first frame loadplay_audio() loads the pictures and starts the scene clock.
+// piirra() draws a frame: the long hat picture wobbling and scrolling, the
+// cross and its mirror image rising and splitting apart, the zipper uncovered
+// beneath them, and the second sound once, 2.5 s into the scene.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+class kommando {
+public:
+    kommando();
+    void audio();
+    void loadplay_audio();
+    void lataa_kuvat();
+    void piirra();
+    void flip_y();
+
+    Sint32 start_ticks;
+    Mix_Chunk* sample_chunk;
+    Mix_Chunk* paras_chunk;
+    SDL_Rect dest_rect;
+    SDL_Rect src_rect; // its size is set at the end of a frame, used by the next
+    SDL_Surface* loaded_surface;
+    SDL_Surface* cross_image;
+    SDL_Surface* zipper_image;
+    SDL_Surface* hat_image;
+    Sint32 cue_played;
+};

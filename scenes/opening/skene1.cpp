@@ -1,0 +1,18 @@
+// The opening scene's entry in the scene table: nothing for the first two
+// seconds, then the scene; after 18.5 s on the clock it hands over.
+#include "runtime/main.h"
+#include "runtime/seam.h"
+#include "runtime/state.h"
+
+void skene1()
+{
+    if (ticks() > 2000) {
+        if (temppeli == 0) {
+            Kommando.loadplay_audio();
+            temppeli++;
+        }
+        Kommando.piirra();
+    }
+    if (ticks() > 18500)
+        skene++;
+}

@@ -1,0 +1,34 @@
+// The second scene: a background picture revealed by growing circles and a
+// growing square, then dissolved in random holes into a hidden picture, with
+// two glowing blobs crossing it.
+//
+// piirra() draws one frame; bresenham() copies the background into the screen
+// along one circle outline around (point_x, point_y); metat() adds the blobs'
+// light into the screen.
+#pragma once
+
+#include <SDL.h>
+
+class pissapaska {
+public:
+    pissapaska();
+    void piirra();
+    void bresenham();
+    void metat();
+
+    SDL_Rect square_dst;
+    SDL_Rect square_src;
+    SDL_Surface* loaded_surface;
+    Sint32 blob1_x;
+    Sint32 blob1_y;
+    Sint32 blob2_x;
+    Sint32 blob2_y;
+    Sint32 elapsed;       // scene clock of the current frame, ms
+    SDL_Surface* background; // keyed black; the dissolve punches holes into it
+    SDL_Surface* hidden;     // keyed white
+    Sint32 loaded;        // 0 until the first frame; static storage makes it so
+    Sint32 radius;
+    Sint32 point_x;
+    Sint32 point_y;
+    Sint32 start_ticks;
+};

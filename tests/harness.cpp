@@ -1,0 +1,143 @@
+#include "harness.h"
+
+#include "runtime/main.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// No display and no sound card: SDL's own dummy drivers, unless a run says
+// otherwise.
+static const bool dummy_drivers = [] {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+void reset_program()
+{
+    memset((void*)&Kommando, 0, sizeof Kommando);
+    new (&Kommando) kommando();
+    memset((void*)&Pissapaska, 0, sizeof Pissapaska);
+    new (&Pissapaska) pissapaska();
+    Font.surfaces.resize(1);
+    Font.work_surface = Font.surfaces[0];
+    memset(&Font.src_rect, 0, sizeof Font.src_rect);
+    memset(&Font.dest_rect, 0, sizeof Font.dest_rect);
+    memset(&event, 0, sizeof event);
+    pressed_key = NULL;
+    running = false;
+    screen = NULL;
+    temppeli = 0;
+    skene = 0;
+    virtual_clock = virtual_seam();
+}
+
+SDL_Surface* make_screen()
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+}
+
+SDL_Surface* make_picture(int w, int h, const std::function<Uint32(int, int)>& pixel)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            set_pixel(s, x, y, pixel(x, y));
+    return s;
+}
+
+Uint32 coord_pixel(int x, int y) { return 0x100000 | (x & 0x3FF) << 10 | (y & 0x3FF); }
+
+Uint32 pixel_at(SDL_Surface* s, int x, int y)
+{
+    return *(Uint32*)((Uint8*)s->pixels + y * s->pitch + x * 4);
+}
+
+void set_pixel(SDL_Surface* s, int x, int y, Uint32 value)
+{
+    *(Uint32*)((Uint8*)s->pixels + y * s->pitch + x * 4) = value;
+}
+
+void save_picture(SDL_Surface* s, const std::string& path)
+{
+    ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << path << ": " << SDL_GetError();
+}
+
+void write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// 16-bit stereo PCM at 44.1 kHz: a quiet square wave.
+void write_wav(const std::string& path, int ms)
+{
+    Uint32 frames = 44100 * ms / 1000, data = frames * 4;
+    std::string b;
+    auto u32 = [&](Uint32 v) { for (int i = 0; i < 4; i++) b += char(v >> 8 * i); };
+    auto u16 = [&](Uint16 v) { b += char(v); b += char(v >> 8); };
+    b += "RIFF"; u32(36 + data); b += "WAVEfmt "; u32(16);
+    u16(1); u16(2); u32(44100); u32(44100 * 4); u16(4); u16(16);
+    b += "data"; u32(data);
+    for (Uint32 i = 0; i < frames; i++) {
+        Sint16 v = (i / 50) % 2 ? 1000 : -1000;
+        u16(v); u16(v);
+    }
+    write_file(path, b);
+}
+
+scratch_dir::scratch_dir(bool complete)
+{
+    char buf[4096];
+    previous = getcwd(buf, sizeof buf) ? buf : ".";
+    char tmpl[] = "/tmp/demo-test-XXXXXX";
+    path = mkdtemp(tmpl);
+    EXPECT_EQ(chdir(path.c_str()), 0);
+    EXPECT_EQ(mkdir("data", 0755), 0);
+    if (!complete)
+        return;
+    write_wav("data/sample.ogg", 300);
+    write_wav("data/paras.ogg", 300);
+    auto save = [](int w, int h, std::function<Uint32(int, int)> f, const char* p) {
+        SDL_Surface* s = make_picture(w, h, f);
+        save_picture(s, p);
+        SDL_FreeSurface(s);
+    };
+    save(200, 300, coord_pixel, "data/cross.png");
+    save(800, 600, [](int x, int y) { return x > 150 && x < 250 ? coord_pixel(x, y) : 0xFFFFFFu; },
+         "data/zipper.png");
+    save(800, 3200, [](int x, int y) { return 0x400000u | (x * 7 + y) % 0xFFFF; }, "data/pitkahatti.png");
+    save(800, 600, coord_pixel, "data/tausta.png");
+    save(300, 200, [](int x, int y) { return (x + y) % 3 ? 0x00FF00u : 0xFFFFFFu; }, "data/satan.png");
+}
+
+scratch_dir::~scratch_dir()
+{
+    EXPECT_EQ(chdir(previous.c_str()), 0);
+    std::string cmd = "rm -rf '" + path + "'";
+    EXPECT_EQ(system(cmd.c_str()), 0);
+}
+
+run_result run_demo(const std::function<void(int, SDL_Surface*)>& each_frame)
+{
+    run_result r{};
+    virtual_clock.on_flip = [&](SDL_Surface* s) {
+        if (each_frame)
+            each_frame(r.frames, s);
+        r.frames++;
+        r.last_flip = virtual_clock.now;
+    };
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    r.status = SDL_main(0, NULL);
+    fflush(stdout);
+    r.out = testing::internal::GetCapturedStdout();
+    r.err = testing::internal::GetCapturedStderr();
+    virtual_clock.on_flip = nullptr;
+    return r;
+}

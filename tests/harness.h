@@ -1,0 +1,54 @@
+// What the tests share: the driven clock, the program's globals put back as
+// static construction leaves them, a scratch working directory, and pictures
+// and sounds made on the spot.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+
+#include "runtime/seam_virtual.h"
+#include "runtime/state.h"
+
+// Globals, objects and the driven clock as at the start of the process (the
+// font strip is kept as loaded). Also clears the seam's hooks.
+void reset_program();
+
+// An 800 x 600 32-bit software surface standing in for the screen, all zero.
+SDL_Surface* make_screen();
+
+// A picture in the screen's layout whose pixel (x, y) is pixel(x, y).
+SDL_Surface* make_picture(int w, int h, const std::function<Uint32(int, int)>& pixel);
+
+// Pixel (x, y) encodes its own position, never 0 and never white, so a wrong
+// mapping shows in the value that lands.
+Uint32 coord_pixel(int x, int y);
+
+Uint32 pixel_at(SDL_Surface* s, int x, int y);
+void set_pixel(SDL_Surface* s, int x, int y, Uint32 value);
+
+// Files. The image loader decides by content, so a BMP under a ".png" name
+// loads like the real thing.
+void save_picture(SDL_Surface* s, const std::string& path);
+void write_wav(const std::string& path, int ms);
+void write_file(const std::string& path, const std::string& bytes);
+
+// A fresh directory with "data/" inside, made the working directory for the
+// test's lifetime. With `complete`, the seven data files are written.
+struct scratch_dir {
+    explicit scratch_dir(bool complete = true);
+    ~scratch_dir();
+    std::string path;
+    std::string previous;
+};
+
+// Runs SDL_main on the driven clock with stdout and stderr captured.
+struct run_result {
+    int status;
+    int frames;       // presented frames
+    Uint32 last_flip; // clock at the last presented frame
+    std::string out;
+    std::string err;
+};
+run_result run_demo(const std::function<void(int frame, SDL_Surface* screen)>& each_frame = {});

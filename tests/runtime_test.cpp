@@ -1,0 +1,181 @@
+// The frame loop, its pacing, its input and its frame report, on the driven
+// clock: a pass takes no time of its own, so each frame lands 40 ms after the
+// one before unless a test moves the clock.
+#include "harness.h"
+
+#include "runtime/fps_limiter.h"
+#include "runtime/main.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+TEST(Limiter, SleepsOutTheRestOfFortyMilliseconds)
+{
+    struct { Uint32 last, now, slept; } cases[] = {
+        {1000, 1000, 40}, {1000, 1039, 1}, {1000, 1040, 0}, {1000, 1100, 0},
+        {0xFFFFFFF0u, 0x10, 8}, // the clock wrapped between the two readings
+    };
+    for (auto c : cases) {
+        reset_program();
+        FPS_Limiter limiter;
+        limiter.last_ticks = (int)c.last;
+        virtual_clock.now = c.now;
+        limiter.Limit();
+        EXPECT_EQ(virtual_clock.now - c.now, c.slept) << "last " << c.last << " now " << c.now;
+        EXPECT_EQ((Uint32)limiter.last_ticks, virtual_clock.now);
+    }
+}
+
+TEST(Limiter, MeasuresFromConstructionAndDoesNotCatchUp)
+{
+    reset_program();
+    virtual_clock.now = 500;
+    FPS_Limiter limiter;
+    virtual_clock.now = 530;
+    limiter.Limit();
+    EXPECT_EQ(virtual_clock.now, 540u);
+    virtual_clock.now = 700; // a slow frame: no sleep, and no shorter next frame
+    limiter.Limit();
+    EXPECT_EQ(virtual_clock.now, 700u);
+    limiter.Limit();
+    EXPECT_EQ(virtual_clock.now, 740u);
+}
+
+static std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        v.push_back(l);
+    return v;
+}
+
+TEST(Run, PlaysTheWholeTimelineAndEndsAfterFortySixSeconds)
+{
+    scratch_dir dir;
+    reset_program();
+    run_result r = run_demo();
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Frames every 40 ms from 0: the first pass that finds the clock above
+    // 46000 is at 46040, and it is still presented.
+    EXPECT_EQ(r.last_flip, 46040u);
+    EXPECT_EQ(r.frames, 46040 / 40 + 1);
+    EXPECT_EQ(skene, 2);
+    EXPECT_EQ(temppeli, 1);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+    EXPECT_EQ(Mix_QuerySpec(NULL, NULL, NULL), 0);
+
+    // Two "moi" lines when the second scene loads, frame reports elsewhere.
+    std::vector<std::string> l = lines(r.out);
+    int moi = 0;
+    std::vector<std::string> report;
+    for (auto& s : l)
+        s == "moi" ? moi++ : (report.push_back(s), 0);
+    EXPECT_EQ(moi, 2);
+    ASSERT_GE(report.size(), 4u);
+    // First report after 26 passes (clock 1040): the 25 passes before it.
+    // Each later one counts 26 passes and is written 1040 ms after the last.
+    EXPECT_EQ(report[0], "25");
+    EXPECT_EQ(report[1], "1");
+    EXPECT_EQ(report[2], "26");
+    EXPECT_EQ(report[3], "2");
+    EXPECT_EQ(report.size() % 2, 0u);
+    EXPECT_EQ(report[report.size() - 1], "45");
+}
+
+TEST(Run, FrameReportNeedsMoreThanASecond)
+{
+    for (Uint32 at : {1000u, 1001u}) {
+        scratch_dir dir;
+        reset_program();
+        run_result r = run_demo([&](int frame, SDL_Surface*) {
+            if (frame == 0)
+                virtual_clock.now = at; // the limiter then does not sleep
+            if (frame == 1)
+                running = false;
+        });
+        std::vector<std::string> l = lines(r.out);
+        if (at == 1000)
+            EXPECT_TRUE(l.empty() || l[0] != "0") << r.out;
+        else
+            EXPECT_EQ(r.out.substr(0, 4), "0\n1\n");
+    }
+}
+
+TEST(Run, EscapeHeldEndsTheRunAfterThatPass)
+{
+    for (int at : {10, 100, 600}) { // waiting, opening scene, second scene
+        scratch_dir dir;
+        reset_program();
+        run_result r = run_demo([&](int frame, SDL_Surface*) {
+            if (frame == at)
+                SDL_GetKeyState(NULL)[SDLK_ESCAPE] = 1;
+        });
+        SDL_GetKeyState(NULL)[SDLK_ESCAPE] = 0;
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.frames, at + 2) << "the pass that sees Escape still presents";
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+        EXPECT_EQ(Mix_QuerySpec(NULL, NULL, NULL), 0);
+    }
+}
+
+TEST(Run, QuitEventEndsTheRunOneEventPerPass)
+{
+    scratch_dir dir;
+    reset_program();
+    run_result r = run_demo([&](int frame, SDL_Surface*) {
+        if (frame == 5) {
+            SDL_Event e{};
+            e.type = SDL_USEREVENT;
+            SDL_PushEvent(&e);
+            SDL_PushEvent(&e);
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    });
+    EXPECT_EQ(r.status, 0);
+    // Passes 6 and 7 take the two user events, pass 8 the quit.
+    EXPECT_EQ(r.frames, 9);
+}
+
+TEST(Run, MissingFirstSoundIsReportedAndTheRunGoesOn)
+{
+    struct { const char* missing; const char* expect; } cases[] = {
+        {"data/sample.ogg", "Mix_LoadWAV: "},
+        {"data/paras.ogg", nullptr},
+    };
+    for (auto c : cases) {
+        scratch_dir dir;
+        remove(c.missing);
+        reset_program();
+        int plays = 0;
+        virtual_clock.on_play = [&](Mix_Chunk*, Uint32) { plays++; };
+        run_result r = run_demo([](int frame, SDL_Surface*) {
+            if (frame == 200) running = false;
+        });
+        EXPECT_EQ(r.status, 0);
+        if (c.expect) {
+            EXPECT_EQ(lines(r.out)[0], "Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg");
+        } else {
+            EXPECT_EQ(r.out.find("Mix_LoadWAV"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(plays, 1) << c.missing;
+    }
+}
+
+TEST(Run, FailedVideoModeIsReportedWithStatusOne)
+{
+    scratch_dir dir;
+    reset_program();
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    run_result r = run_demo();
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.frames, 0);
+    EXPECT_EQ(r.err.find("SDL_SetVideoMode: "), 0u) << r.err;
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
