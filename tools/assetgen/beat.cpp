@@ -1,0 +1,213 @@
+// The second song: drums, bass, arpeggio and lead in D minor at 137 bpm, one
+// bar every 1.75 s. Its sections follow the pictures: a building intro, the
+// full theme from the scene change, a breakdown at the dissolve, the climax
+// while the blobs cross, and a last chord that dies away at the demo's end.
+#include <cmath>
+
+#include "music.h"
+
+namespace {
+
+const float BAR = 1.75f, STEP = BAR / 16.f;
+const float LENGTH = 41.5f;
+
+// Chord of each bar in a four-bar loop: Dm, Bb, Gm, A.
+const int ROOT[4] = {38, 34, 31, 33};
+const int CHORD[4][3] = {{62, 65, 69}, {58, 62, 65}, {55, 58, 62}, {57, 61, 64}};
+
+// Which instruments play in bar b.
+bool kick_on(int b) { return b < 21 && !(b == 13 || b == 14); }
+bool snare_on(int b) { return (b >= 4 && b < 13) || (b >= 15 && b < 21); }
+bool bass_on(int b) { return b >= 2 && b < 21 && b != 13; }
+bool lead_on(int b) { return (b >= 8 && b < 13) || (b >= 15 && b < 21); }
+
+std::vector<float> kick()
+{
+    std::vector<float> v((size_t)(0.45f * RATE));
+    double ph = 0.0;
+    for (size_t i = 0; i < v.size(); ++i) {
+        float t = (float)i / RATE;
+        float f = 45.f + 110.f * std::exp(-t * 30.f);
+        ph += f / RATE;
+        v[i] = std::sin(6.2831853f * (float)ph) * std::exp(-t * 7.f) + 0.3f * std::exp(-t * 300.f);
+        v[i] = std::tanh(v[i] * 1.6f);
+    }
+    return v;
+}
+
+std::vector<float> snare()
+{
+    std::vector<float> v((size_t)(0.3f * RATE));
+    Noise n;
+    Svf f;
+    for (size_t i = 0; i < v.size(); ++i) {
+        float t = (float)i / RATE;
+        f.run(n.next(), 2500.f, 0.8f);
+        v[i] = f.bp * std::exp(-t * 14.f) * 1.4f + 0.5f * std::sin(6.2831853f * 185.f * t) * std::exp(-t * 25.f);
+    }
+    return v;
+}
+
+std::vector<float> hat(float decay)
+{
+    std::vector<float> v((size_t)(0.2f * RATE));
+    Noise n;
+    n.s = 99;
+    Svf f;
+    for (size_t i = 0; i < v.size(); ++i) {
+        float t = (float)i / RATE;
+        f.run(n.next(), 7500.f, 1.f);
+        v[i] = f.hp * std::exp(-t * decay);
+    }
+    return v;
+}
+
+std::vector<float> crash()
+{
+    std::vector<float> v((size_t)(2.5f * RATE));
+    Noise n;
+    n.s = 5;
+    Svf f;
+    for (size_t i = 0; i < v.size(); ++i) {
+        float t = (float)i / RATE;
+        f.run(n.next(), 5000.f, 0.7f);
+        v[i] = f.hp * std::exp(-t * 1.8f);
+    }
+    return v;
+}
+
+// Detuned saw pair through an enveloped resonant low-pass.
+std::vector<float> synth_note(float note, float hold, float cutoff, float env_amt, float reso, float release)
+{
+    std::vector<float> v((size_t)((hold + release) * RATE));
+    double p1 = 0.0, p2 = 0.3, i1 = midi_hz(note + 0.06f) / RATE, i2 = midi_hz(note - 0.06f) / RATE;
+    Svf f;
+    for (size_t i = 0; i < v.size(); ++i) {
+        float t = (float)i / RATE;
+        float s = saw(p1, i1) + saw(p2, i2);
+        p1 += i1;
+        p2 += i2;
+        if (p1 >= 1.0) p1 -= 1.0;
+        if (p2 >= 1.0) p2 -= 1.0;
+        f.run(s, cutoff + env_amt * std::exp(-t * 12.f), reso);
+        v[i] = f.lp * adsr(t, hold, 0.004f, 0.15f, 0.6f, release);
+    }
+    return v;
+}
+
+std::vector<float> pluck(float note, float bright)
+{
+    std::vector<float> v((size_t)(0.35f * RATE));
+    double p = 0.0, inc = midi_hz(note) / RATE;
+    Svf f;
+    for (size_t i = 0; i < v.size(); ++i) {
+        float t = (float)i / RATE;
+        float s = square(p, inc, 0.3f);
+        p += inc;
+        if (p >= 1.0) p -= 1.0;
+        f.run(s, 400.f + bright * 4000.f * std::exp(-t * 18.f), 1.2f);
+        v[i] = f.lp * std::exp(-t * 9.f) * std::fmin(1.f, t * 500.f);
+    }
+    return v;
+}
+
+// The lead theme: eight-step phrases per bar, 0 = hold, -1 = rest.
+const int THEME[2][4][8] = {
+    {{69, -1, 74, -1, 77, 76, 74, 0}, {77, 0, 74, -1, 70, 0, -1, -1}, {67, -1, 70, -1, 74, 72, 70, 0}, {69, 0, 73, 0, 76, 0, 69, 0}},
+    {{74, 0, 77, 0, 81, 0, 79, 77}, {77, 0, 74, 0, 70, 0, 74, 0}, {79, 0, 77, 74, 70, 0, 74, 0}, {73, 0, 0, 0, 76, 0, 0, 0}},
+};
+
+int64_t at(float seconds) { return (int64_t)std::lround(seconds * RATE); }
+
+} // namespace
+
+Song compose_beat()
+{
+    Song drums = make_song(LENGTH), music = make_song(LENGTH), lead = make_song(LENGTH);
+    const std::vector<float> k = kick(), sn = snare(), hc = hat(40.f), ho = hat(9.f), cr = crash();
+
+    for (int b = 0; b < 23; ++b) {
+        float t0 = b * BAR;
+        int c = b % 4;
+        // Intro bars fade in; the last bars before the final chord thin out.
+        float level = b < 4 ? 0.45f + 0.15f * b : 1.f;
+        for (int s = 0; s < 16; ++s) {
+            float t = t0 + s * STEP;
+            if (kick_on(b) && s % 4 == 0) place(drums, k, at(t), 0.f, 0.9f * level);
+            if (snare_on(b) && (s == 4 || s == 12)) place(drums, sn, at(t), 0.1f, 0.55f);
+            if (snare_on(b) && b % 4 == 3 && s >= 13) place(drums, sn, at(t), -0.1f, 0.25f + 0.08f * (s - 13));
+            if (b < 21 && s % 2 == 0) place(drums, s % 4 == 2 ? ho : hc, at(t), 0.35f, (s % 4 == 2 ? 0.22f : 0.14f) * level);
+            if (b >= 15 && b < 21 && s % 2 == 1) place(drums, hc, at(t), -0.35f, 0.08f);
+            if (bass_on(b) && s % 2 == 0) {
+                int note = ROOT[c] + ((s % 8 == 4 || s % 8 == 6) ? 12 : 0);
+                float cut = b < 8 ? 250.f + 50.f * b : 600.f;
+                place(music, synth_note((float)note, STEP * 1.6f, cut, 1500.f, 1.6f, 0.05f), at(t), 0.f, 0.3f);
+            }
+            // The arpeggio runs all through, brighter in the breakdown.
+            if (b >= 1 && b < 22) {
+                int n = CHORD[c][s % 3] + (s % 6 >= 3 ? 12 : 0);
+                float bright = (b == 13 || b == 14) ? 1.f : 0.5f;
+                float fade = b >= 21 ? 0.6f : 1.f;
+                place(music, pluck((float)n, bright), at(t), s % 2 ? 0.6f : -0.6f, 0.09f * fade * level);
+            }
+        }
+        if (b == 8 || b == 15 || b == 23 - 0) place(drums, cr, at(t0), 0.f, 0.35f);
+        if (lead_on(b)) {
+            const int(*ph)[8] = THEME[(b >= 15) ? 1 : (b / 4) % 2];
+            for (int s = 0; s < 8; ++s) {
+                int n = ph[c][s];
+                if (n <= 0) continue;
+                int len = 1;
+                while (s + len < 8 && ph[c][s + len] == 0) ++len;
+                float t = t0 + s * 2 * STEP;
+                place(lead, synth_note((float)n, len * 2 * STEP * 0.9f, 1200.f, 2500.f, 1.1f, 0.12f), at(t), 0.f, 0.16f);
+                if (b >= 15)
+                    place(lead, synth_note((float)n + 12.f, len * 2 * STEP * 0.9f, 1500.f, 2000.f, 1.f, 0.12f), at(t), 0.f, 0.06f);
+            }
+        }
+    }
+    // Breakdown riser into the climax (bars 13-14).
+    {
+        Noise n;
+        Svf f;
+        std::vector<float> r((size_t)(2 * BAR * RATE));
+        for (size_t i = 0; i < r.size(); ++i) {
+            float u = (float)i / r.size();
+            f.run(n.next(), 200.f + 6000.f * u * u, 3.f);
+            r[i] = f.bp * u * u * 0.6f;
+        }
+        place(music, r, at(13 * BAR), 0.f, 0.5f);
+    }
+    // The final chord: bar 23, dying away before the end of the file.
+    float t_end = 23 * BAR;
+    place(music, synth_note(38.f, 0.2f, 300.f, 2000.f, 1.2f, 1.0f), at(t_end), 0.f, 0.45f);
+    place(drums, k, at(t_end), 0.f, 1.f);
+    for (int i = 0; i < 3; ++i)
+        place(music, synth_note((float)CHORD[0][i], 0.3f, 900.f, 2500.f, 1.f, 0.8f), at(t_end), -0.5f + 0.5f * i, 0.12f);
+    ping_pong(lead, 3 * STEP, 0.35f, 0.45f);
+
+    Song out = drums;
+    mix_into(out, music, 1.f);
+    mix_into(out, lead, 1.f);
+    Song wet = reverb(lead, 0.8f, 0.4f);
+    mix_into(wet, reverb(music, 0.7f, 0.5f), 0.5f);
+    mix_into(out, wet, 0.5f);
+    limit(out, 0.8f * peak(out) / 1.25f);
+    // Nothing may ring past the demo's end: close the tail smoothly.
+    for (size_t i = 0; i < out.left.size(); ++i) {
+        float g = 1.f - ramp((float)i / RATE, LENGTH - 1.0f, LENGTH - 0.05f);
+        out.left[i] *= g;
+        out.right[i] *= g;
+    }
+    return out;
+}
+
+void master_pair(Song& drone, Song& beat)
+{
+    // Peak targets: 0.30 + 0.48 = 0.78, about -2.2 dBFS in the worst case.
+    float pd = peak(drone), pb = peak(beat);
+    for (float& v : drone.left) v *= 0.30f / pd;
+    for (float& v : drone.right) v *= 0.30f / pd;
+    for (float& v : beat.left) v *= 0.48f / pb;
+    for (float& v : beat.right) v *= 0.48f / pb;
+}

@@ -1,0 +1,74 @@
+// assetgen: draws and composes every picture and sound the demo reads and
+// writes them below the directory given as its one argument:
+//   assetgen OUTDIR  ->  OUTDIR/font.png, OUTDIR/data/*.png, OUTDIR/data/*.ogg
+// The output is the same, byte for byte, on every run.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "music.h"
+#include "ogg_write.h"
+#include "pictures.h"
+#include "png_write.h"
+
+namespace {
+
+std::mutex report_lock;
+bool all_ok = true;
+
+void report(const std::string& path, bool ok, const std::string& what)
+{
+    std::lock_guard<std::mutex> lock(report_lock);
+    std::printf("%s %s (%s)\n", ok ? "wrote" : "FAILED", path.c_str(), what.c_str());
+    std::fflush(stdout);
+    if (!ok) all_ok = false;
+}
+
+void picture(const std::string& dir, const char* name, Image (*draw)())
+{
+    Image img = draw();
+    std::string path = dir + "/" + name;
+    report(path, write_png(path, img), std::to_string(img.w) + "x" + std::to_string(img.h));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+        return 2;
+    }
+    std::string dir = argv[1];
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/data").c_str(), 0755);
+
+    // The two songs are mixed against each other before encoding (their sum
+    // must not clip), so both are synthesised first, then encoded in parallel.
+    Song drone, beat;
+    std::thread synth_drone([&] { drone = compose_drone(); });
+    std::vector<std::pair<const char*, Image (*)()>> pictures = {
+        {"font.png", draw_font_strip},       {"data/cross.png", draw_cross}, {"data/zipper.png", draw_zipper},
+        {"data/pitkahatti.png", draw_hat},   {"data/tausta.png", draw_temple}, {"data/satan.png", draw_demon}};
+    std::thread painter([&] {
+        for (auto& p : pictures) picture(dir, p.first, p.second);
+    });
+    beat = compose_beat();
+    synth_drone.join();
+    master_pair(drone, beat);
+    auto encode = [&](const Song& s, const char* name, int serial) {
+        std::string path = dir + "/" + name;
+        report(path, write_ogg(path, s.left, s.right, 44100, serial),
+               std::to_string(s.left.size() / 44100.0).substr(0, 5) + " s");
+    };
+    std::thread enc([&] { encode(drone, "data/sample.ogg", 0x5a4d5001); });
+    encode(beat, "data/paras.ogg", 0x5a4d5002);
+    enc.join();
+    painter.join();
+    return all_ok ? 0 : 1;
+}
