@@ -10,6 +10,8 @@ Uint32 ticks()
     return t;
 }
 
+long calendar_seconds() { return virtual_clock.calendar; }
+
 void sleep_ms(Uint32 ms) { virtual_clock.now += ms; }
 
 int flip(SDL_Surface* surface)

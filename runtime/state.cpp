@@ -6,8 +6,9 @@
 
 #include <SDL_mixer.h>
 
+#include "seam.h"
+
 #include <cstdlib>
-#include <ctime>
 
 SDL_Event event;
 Uint8* pressed_key;
@@ -23,7 +24,7 @@ pissapaska Pissapaska;
 void InitStuff()
 {
     running = true;
-    srand(time(0));
+    srand(calendar_seconds());
     // Starts no subsystem, but starts SDL and its clock; video and audio are
     // brought up by the two calls below.
     SDL_Init(0);
