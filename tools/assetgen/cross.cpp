@@ -18,7 +18,7 @@ float sd_window(V2 q)
     const float spring = 300.f, half = 188.f, off = 96.f;
     float r = half + off;
     float arch = std::fmax(sd_circle(q, {off, spring}, r), sd_circle(q, {-off, spring}, r));
-    float body = sd_box(q, {0.f, (spring + 396.f) * 0.5f}, half, (396.f - spring) * 0.5f);
+    float body = sd_box(q, {0.f, (spring - 20.f + 396.f) * 0.5f}, half, (396.f - spring + 20.f) * 0.5f);
     float upper = std::fmax(arch, q.y - spring);
     return std::fmin(upper, body);
 }

@@ -24,8 +24,8 @@ float sd_head(V2 p)
 float sd_horn(V2 p, int s)
 {
     float d = 1e9f;
-    for (int i = 0; i <= 40; ++i) {
-        float t = i / 40.f;
+    for (int i = 0; i <= 160; ++i) {
+        float t = i / 160.f;
         float x = 400.f + s * (120.f + 150.f * t + 60.f * t * t);
         float y = 200.f - 80.f * t - 130.f * t * t + 60.f * t * t * t;
         d = std::fmin(d, sd_circle(p, {x, y}, 34.f * (1.f - t) + 2.f));
@@ -41,9 +41,9 @@ float sd_ear(V2 p, int s)
 
 float sd_mouth(V2 p)
 {
-    float upper = sd_ellipse(p, {400.f, 380.f}, 150.f, 110.f);
-    float lower = sd_ellipse(p, {400.f, 410.f}, 135.f, 95.f);
-    return std::fmax(-upper, std::fmax(lower, 420.f - p.y));
+    float upper = sd_ellipse(p, {400.f, 330.f}, 150.f, 120.f);
+    float lower = sd_ellipse(p, {400.f, 360.f}, 145.f, 150.f);
+    return std::fmax(-upper, std::fmax(lower, 385.f - p.y));
 }
 
 Rgb skin(V2 p, float light)
@@ -70,7 +70,9 @@ Image draw_demon()
         paint(img, 0, 200, W, 400, ear, [=](V2 p) { return skin(p, bevel_light(ear, p, 14.f) * 0.8f); });
     }
     paint(img, 0, 100, W, H, sd_head, [](V2 p) {
-        float l = bevel_light(sd_head, p, 70.f);
+        // A rounded face: brighter in the middle, falling off to the sides.
+        float u = clampf((p.x - 400.f) / 210.f, -1.f, 1.f);
+        float l = (0.35f + 0.85f * std::sqrt(1.f - u * u) - 0.15f * u) * (0.4f + 0.6f * smooth(0.f, 25.f, -sd_head(p)));
         // Brow ridge and furrows: a dark V over the eyes.
         float brow = std::fabs(p.y - (250.f + 0.35f * std::fabs(p.x - 400.f)));
         float browline = 1.f - 0.5f * (1.f - smooth(0.f, 18.f, brow)) * smooth(30.f, 60.f, std::fabs(p.x - 400.f));
@@ -81,14 +83,14 @@ Image draw_demon()
     for (int s = -1; s <= 1; s += 2) {
         float ex = 400.f + s * 78.f;
         auto eye = [=](V2 p) {
-            V2 q{p.x - ex, p.y - 325.f - s * (p.x - ex) * 0.35f};
-            return std::fmax(sd_ellipse(q, {0.f, 0.f}, 46.f, 16.f), -(q.y + 14.f));
+            V2 q{p.x - ex, p.y - 338.f + s * (p.x - ex) * 0.3f};
+            return sd_ellipse(q, {0.f, 0.f}, 44.f, 13.f);
         };
-        for (int y = 290; y < 370; ++y)
-            for (int x = (int)ex - 70; x < (int)ex + 70; ++x) {
+        for (int y = 260; y < 400; ++y)
+            for (int x = (int)ex - 100; x < (int)ex + 100; ++x) {
                 float d = eye({x + 0.5f, y + 0.5f});
                 if (d > 0.f && img.alpha[(size_t)y * W + x] > 0.5f)
-                    img.at(x, y) = add(img.at(x, y), scale(hex(0xff7010), 0.5f * std::exp(-d / 8.f)));
+                    img.at(x, y) = add(img.at(x, y), scale(hex(0xff7010), 0.45f * std::exp(-d / 6.f)));
             }
         paint(img, (int)ex - 60, 290, (int)ex + 60, 370, eye, [=](V2 p) {
             float pupil = std::fabs(p.x - ex - s * 4.f);
@@ -108,10 +110,10 @@ Image draw_demon()
         float d = 1e9f;
         for (int i = -7; i <= 7; ++i) {
             float x = 400.f + i * 17.f, ci = std::fabs((float)i);
-            float yu = 420.f + 10.f * ci * ci / 49.f * 5.f;
+            float yu = 448.f - 1.2f * ci * ci;
             float lu = (i == -4 || i == 4) ? 38.f : 18.f;
             d = std::fmin(d, sd_polygon(p, {{x - 7.f, yu - 6.f}, {x + 7.f, yu - 6.f}, {x, yu + lu}}));
-            float yl = 505.f - 7.f * ci * ci / 49.f * 5.f;
+            float yl = 508.f - 1.6f * ci * ci;
             if (ci < 6) d = std::fmin(d, sd_polygon(p, {{x - 6.f, yl + 6.f}, {x + 6.f, yl + 6.f}, {x + 1.f, yl - 16.f}}));
         }
         return std::fmax(d, sd_mouth(p) - 3.f);
@@ -124,7 +126,7 @@ Image draw_demon()
     paint(img, 340, 520, 460, H, beard, [](V2 p) {
         return scale(hex(0x2a0a10), 0.7f + 0.5f * hash2((int)p.x / 2, (int)p.y, 3));
     });
-    tame_for_glow(img, 310);
+    tame_for_glow(img, 304);
     key_white(img);
     return img;
 }

@@ -155,7 +155,7 @@ Image draw_temple()
             Rgb& c = img.at(x, y);
             c = scale(c, v);
         }
-    tame_for_glow(img, 310);
+    tame_for_glow(img, 304);
     for (Rgb& c : img.px) {
         c.r = std::fmax(c.r, 0.02f);
         c.g = std::fmax(c.g, 0.02f);

@@ -1,0 +1,268 @@
+// Runs assetgen into a fresh directory once, then checks every file against
+// what the demo relies on: picture sizes, colour keys, the font strip's
+// layout, and both songs as SDL_mixer decodes them, alone and mixed.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string out_dir;
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class Generated : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        char tmpl[] = "/tmp/assetgen_test_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        out_dir = tmpl;
+        std::string cmd = std::string(ASSETGEN_PATH) + " " + out_dir + " > " + out_dir + "/log.txt 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(out_dir + "/log.txt");
+    }
+    void TearDown() override { std::system(("rm -rf " + out_dir).c_str()); }
+};
+
+const auto* const env = ::testing::AddGlobalTestEnvironment(new Generated);
+
+struct Rgb8 {
+    int r, g, b;
+};
+
+// A decoded picture as 8-bit RGB, whatever format the loader gives.
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<Rgb8> px;
+    Rgb8 at(int x, int y) const { return px[(size_t)y * w + x]; }
+};
+
+Picture load(const std::string& name)
+{
+    Picture p;
+    SDL_Surface* s = IMG_Load((out_dir + "/" + name).c_str());
+    if (!s) {
+        ADD_FAILURE() << name << ": " << IMG_GetError();
+        return p;
+    }
+    p.w = s->w;
+    p.h = s->h;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const Uint8* q = (const Uint8*)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
+            Uint32 v = 0;
+            for (int k = 0; k < s->format->BytesPerPixel; ++k) v |= (Uint32)q[k] << (8 * k);
+            Uint8 r, g, b;
+            SDL_GetRGB(v, s->format, &r, &g, &b);
+            p.px.push_back({r, g, b});
+        }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+    return p;
+}
+
+bool is_white(Rgb8 c) { return c.r == 255 && c.g == 255 && c.b == 255; }
+bool is_black(Rgb8 c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+
+struct SizeCase {
+    const char* file;
+    int min_w, max_w, min_h, max_h;
+};
+
+class PictureSize : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(PictureSize, FitsWhereTheDemoShowsIt)
+{
+    const SizeCase& c = GetParam();
+    Picture p = load(c.file);
+    EXPECT_GE(p.w, c.min_w) << c.file;
+    EXPECT_LE(p.w, c.max_w) << c.file;
+    EXPECT_GE(p.h, c.min_h) << c.file;
+    EXPECT_LE(p.h, c.max_h) << c.file;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPictures, PictureSize,
+                         ::testing::Values(SizeCase{"font.png", 1, 100000, 702, 100000},
+                                           SizeCase{"data/cross.png", 1, 399, 1, 600},
+                                           SizeCase{"data/zipper.png", 1, 800, 1, 600},
+                                           SizeCase{"data/pitkahatti.png", 800, 800, 3200, 100000},
+                                           SizeCase{"data/tausta.png", 800, 100000, 600, 100000},
+                                           SizeCase{"data/satan.png", 1, 800, 1, 600}),
+                         [](const ::testing::TestParamInfo<SizeCase>& i) {
+                             std::string n = i.param.file;
+                             n = n.substr(n.rfind('/') + 1);
+                             return n.substr(0, n.find('.'));
+                         });
+
+TEST(FontStrip, EveryGlyphIsLitAndStaysInsideItsCell)
+{
+    Picture f = load("font.png");
+    ASSERT_GE(f.h, 702);
+    for (int g = 0; g < 26; ++g) {
+        int lit = 0;
+        for (int y = g * 27; y < (g + 1) * 27 && y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+                Rgb8 c = f.at(x, y);
+                if (c.r + c.g + c.b < 30) continue;
+                ++lit;
+                EXPECT_LT(x, 60) << "glyph '" << char('a' + g) << "' lit at column " << x;
+                EXPECT_LT(y - g * 27, 15) << "glyph '" << char('a' + g) << "' lit at slot row " << y - g * 27;
+            }
+        EXPECT_GT(lit, 12) << "glyph '" << char('a' + g) << "' is (nearly) empty";
+    }
+}
+
+TEST(FontStrip, BackgroundIsBlack)
+{
+    Picture f = load("font.png");
+    ASSERT_GT(f.w, 0);
+    // Rows 15..26 of every slot never reach a word, and the corners of the
+    // strip sit outside every glyph.
+    for (int g = 0; g < 26; ++g)
+        EXPECT_TRUE(is_black(f.at(f.w - 1, g * 27 + 20))) << "slot " << g;
+}
+
+TEST(Tausta, HasNoPureBlackPixel)
+{
+    Picture t = load("data/tausta.png");
+    ASSERT_GT(t.w, 0);
+    for (int y = 0; y < t.h; ++y)
+        for (int x = 0; x < t.w; ++x) ASSERT_FALSE(is_black(t.at(x, y))) << "black at " << x << "," << y;
+}
+
+// The zipper is keyed white around it, with its teeth on the centre line:
+// column W of the zipper, where W is the cross's width.
+TEST(Zipper, IsKeyedWhiteAroundTeethOnTheCentreLine)
+{
+    Picture z = load("data/zipper.png"), c = load("data/cross.png");
+    ASSERT_GT(z.w, c.w);
+    int white = 0;
+    for (const Rgb8& p : z.px) white += is_white(p);
+    EXPECT_GT(white, (int)z.px.size() / 3);
+    EXPECT_LT(white, (int)z.px.size()) << "the zipper itself is missing";
+    // Below the slider the closed teeth cover the centre column, and the
+    // columns 60 to either side are see-through.
+    for (int y = z.h - 100; y < z.h; ++y) {
+        EXPECT_FALSE(is_white(z.at(c.w, y))) << "centre line open at row " << y;
+        EXPECT_TRUE(is_white(z.at(c.w - 60, y))) << "row " << y;
+        EXPECT_TRUE(is_white(z.at(c.w + 60, y))) << "row " << y;
+    }
+}
+
+TEST(Satan, IsKeyedWhiteAroundAFaceInTheMiddle)
+{
+    Picture s = load("data/satan.png");
+    ASSERT_GT(s.w, 0);
+    EXPECT_TRUE(is_white(s.at(0, 0)));
+    EXPECT_TRUE(is_white(s.at(s.w - 1, s.h - 1)));
+    EXPECT_FALSE(is_white(s.at(s.w / 2, s.h / 2)));
+    int white = 0;
+    for (const Rgb8& p : s.px) white += is_white(p);
+    EXPECT_GT(white, (int)s.px.size() / 5);
+    EXPECT_LT(white, (int)s.px.size() * 4 / 5);
+}
+
+// --- sound ---------------------------------------------------------------
+
+class Mixer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        Mix_QuerySpec(&freq, &format, &channels);
+        ASSERT_EQ(freq, 44100);
+        ASSERT_EQ(channels, 2);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        sample = Mix_LoadWAV((out_dir + "/data/sample.ogg").c_str());
+        paras = Mix_LoadWAV((out_dir + "/data/paras.ogg").c_str());
+    }
+    static void TearDownTestSuite()
+    {
+        if (sample) Mix_FreeChunk(sample);
+        if (paras) Mix_FreeChunk(paras);
+        Mix_CloseAudio();
+        SDL_Quit();
+    }
+    static double seconds(const Mix_Chunk* c) { return c->alen / 4.0 / 44100.0; }
+    static Mix_Chunk* sample;
+    static Mix_Chunk* paras;
+};
+Mix_Chunk* Mixer::sample = nullptr;
+Mix_Chunk* Mixer::paras = nullptr;
+
+TEST_F(Mixer, BothSongsDecodeWithTheirLengths)
+{
+    ASSERT_NE(sample, nullptr) << Mix_GetError();
+    ASSERT_NE(paras, nullptr) << Mix_GetError();
+    EXPECT_NEAR(seconds(sample), 46.0, 0.25);
+    EXPECT_NEAR(seconds(paras), 41.5, 0.25);
+}
+
+// SDL_mixer adds its channels; the second song starts about 4.5 s after the
+// first, give or take a few frames.
+TEST_F(Mixer, TheirSumStaysBelowMinusOneDbfs)
+{
+    ASSERT_TRUE(sample && paras);
+    const Sint16* a = (const Sint16*)sample->abuf;
+    const Sint16* b = (const Sint16*)paras->abuf;
+    size_t na = sample->alen / 2, nb = paras->alen / 2;
+    const double limit = 32768.0 * std::pow(10.0, -1.0 / 20.0);
+    for (double offset : {4.4, 4.45, 4.5, 4.55, 4.6, 4.65, 4.7}) {
+        size_t off = (size_t)(offset * 44100) * 2;
+        int worst = 0;
+        for (size_t i = 0; i < na; ++i) {
+            int v = a[i] + (i >= off && i - off < nb ? b[i - off] : 0);
+            worst = std::max(worst, std::abs(v));
+        }
+        EXPECT_LE(worst, limit) << "offset " << offset << " s: peak "
+                                << 20.0 * std::log10(worst / 32768.0) << " dBFS";
+    }
+}
+
+// Both fade to silence instead of stopping mid-note, and neither is silent.
+TEST_F(Mixer, BothSongsAreAudibleAndEndInSilence)
+{
+    ASSERT_TRUE(sample && paras);
+    for (const Mix_Chunk* c : {sample, paras}) {
+        const Sint16* s = (const Sint16*)c->abuf;
+        size_t n = c->alen / 2;
+        int tail = 0, body = 0;
+        for (size_t i = n - 44100 / 10 * 2; i < n; ++i) tail = std::max(tail, std::abs((int)s[i]));
+        for (size_t i = 0; i < n; ++i) body = std::max(body, std::abs((int)s[i]));
+        EXPECT_LT(tail, 100) << "last 100 ms not silent";
+        EXPECT_GT(body, 8000) << "song is too quiet";
+    }
+}
+
+TEST(Generator, WritesTheSameBytesOnEveryRun)
+{
+    char tmpl[] = "/tmp/assetgen_again_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string again = tmpl;
+    ASSERT_EQ(std::system((std::string(ASSETGEN_PATH) + " " + again + " > /dev/null").c_str()), 0);
+    for (const char* f : {"font.png", "data/cross.png", "data/zipper.png", "data/pitkahatti.png", "data/tausta.png",
+                          "data/satan.png", "data/sample.ogg", "data/paras.ogg"})
+        EXPECT_TRUE(slurp(out_dir + "/" + f) == slurp(again + "/" + f)) << f << " differs between runs";
+    std::system(("rm -rf " + again).c_str());
+}
+
+} // namespace
