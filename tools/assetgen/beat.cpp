@@ -126,10 +126,10 @@ Song compose_beat()
     Song drums = make_song(LENGTH), music = make_song(LENGTH), lead = make_song(LENGTH);
     const std::vector<float> k = kick(), sn = snare(), hc = hat(40.f), ho = hat(9.f), cr = crash();
 
-    for (int b = 0; b < 23; ++b) {
+    for (int b = 0; b < 21; ++b) {
         float t0 = b * BAR;
         int c = b % 4;
-        // Intro bars fade in; the last bars before the final chord thin out.
+        // Intro bars fade in.
         float level = b < 4 ? 0.45f + 0.15f * b : 1.f;
         for (int s = 0; s < 16; ++s) {
             float t = t0 + s * STEP;
@@ -144,14 +144,13 @@ Song compose_beat()
                 place(music, synth_note((float)note, STEP * 1.6f, cut, 1500.f, 1.6f, 0.05f), at(t), 0.f, 0.3f);
             }
             // The arpeggio runs all through, brighter in the breakdown.
-            if (b >= 1 && b < 22) {
+            if (b >= 1) {
                 int n = CHORD[c][s % 3] + (s % 6 >= 3 ? 12 : 0);
                 float bright = (b == 13 || b == 14) ? 1.f : 0.5f;
-                float fade = b >= 21 ? 0.6f : 1.f;
-                place(music, pluck((float)n, bright), at(t), s % 2 ? 0.6f : -0.6f, 0.09f * fade * level);
+                place(music, pluck((float)n, bright), at(t), s % 2 ? 0.6f : -0.6f, 0.09f * level);
             }
         }
-        if (b == 8 || b == 15 || b == 23 - 0) place(drums, cr, at(t0), 0.f, 0.35f);
+        if (b == 8 || b == 15) place(drums, cr, at(t0), 0.f, 0.35f);
         if (lead_on(b)) {
             const int(*ph)[8] = THEME[(b >= 15) ? 1 : (b / 4) % 2];
             for (int s = 0; s < 8; ++s) {
@@ -178,12 +177,13 @@ Song compose_beat()
         }
         place(music, r, at(13 * BAR), 0.f, 0.5f);
     }
-    // The final chord: bar 23, dying away before the end of the file.
-    float t_end = 23 * BAR;
-    place(music, synth_note(38.f, 0.2f, 300.f, 2000.f, 1.2f, 1.0f), at(t_end), 0.f, 0.45f);
+    // The final chord as the blobs leave (bar 21), dying away by the end.
+    float t_end = 21 * BAR;
+    place(music, synth_note(38.f, 0.5f, 300.f, 2000.f, 1.2f, 3.5f), at(t_end), 0.f, 0.45f);
     place(drums, k, at(t_end), 0.f, 1.f);
+    place(drums, cr, at(t_end), 0.f, 0.35f);
     for (int i = 0; i < 3; ++i)
-        place(music, synth_note((float)CHORD[0][i], 0.3f, 900.f, 2500.f, 1.f, 0.8f), at(t_end), -0.5f + 0.5f * i, 0.12f);
+        place(music, synth_note((float)CHORD[0][i], 0.8f, 900.f, 2500.f, 1.f, 3.5f), at(t_end), -0.5f + 0.5f * i, 0.12f);
     ping_pong(lead, 3 * STEP, 0.35f, 0.45f);
 
     Song out = drums;
