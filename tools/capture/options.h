@@ -1,0 +1,26 @@
+// The capture program's command line: --name value options and --help.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+enum class capture_output { video, png, stills };
+
+struct capture_options {
+    capture_output output = capture_output::video;
+    std::string out = "demo.mp4";  // --out: the MP4 file
+    std::string png_dir;           // --png: frame PNGs and the WAV
+    std::vector<Uint32> stills;    // --still: clock readings in ms
+    std::string out_dir;           // --out-dir: where the stills go
+    std::string data_dir;          // --data: "font.png" and "data/"
+    long seed = 1;                 // --seed: the run's calendar time
+    bool help = false;
+};
+
+// Fills `o` from the arguments; on a bad one returns false with the reason.
+// `o.data_dir` comes in holding the default.
+bool parse_options(int argc, char** argv, capture_options& o, std::string& error);
+
+extern const char* const capture_usage;

@@ -1,0 +1,10 @@
+// Writes 32-bit 0x00RRGGBB pixels (the screen's layout) as an 8-bit RGB PNG,
+// with zlib's fastest level: the capture writes a thousand of them a run.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
+              std::string& error);

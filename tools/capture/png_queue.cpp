@@ -1,0 +1,67 @@
+#include "png_queue.h"
+
+#include "png_file.h"
+
+#include <cstring>
+
+png_queue::png_queue(int workers)
+{
+    for (int i = 0; i < workers; i++)
+        threads.emplace_back([this] { work(); });
+}
+
+png_queue::~png_queue()
+{
+    std::string ignored;
+    finish(ignored);
+}
+
+void png_queue::add(const std::string& path, SDL_Surface* screen)
+{
+    job j{path, std::vector<Uint32>(screen->w * screen->h)};
+    for (int y = 0; y < screen->h; y++)
+        memcpy(&j.pixels[y * screen->w], (Uint8*)screen->pixels + y * screen->pitch, screen->w * 4);
+    std::unique_lock<std::mutex> held(lock);
+    changed.wait(held, [this] { return jobs.size() < 2 * threads.size() || !first_error.empty(); });
+    if (first_error.empty())
+        jobs.push_back(std::move(j));
+    changed.notify_all();
+}
+
+bool png_queue::finish(std::string& error)
+{
+    {
+        std::lock_guard<std::mutex> held(lock);
+        closing = true;
+    }
+    changed.notify_all();
+    for (std::thread& t : threads)
+        t.join();
+    threads.clear();
+    error = first_error;
+    return first_error.empty();
+}
+
+void png_queue::work()
+{
+    for (;;) {
+        job j;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [this] { return !jobs.empty() || closing; });
+            if (jobs.empty())
+                return;
+            j = std::move(jobs.front());
+            jobs.pop_front();
+        }
+        changed.notify_all();
+        std::string error;
+        if (!save_png(j.path, j.pixels.data(), 800, 600, 800 * 4, error)) {
+            std::lock_guard<std::mutex> held(lock);
+            if (first_error.empty())
+                first_error = error;
+            jobs.clear();
+            changed.notify_all();
+        }
+    }
+}

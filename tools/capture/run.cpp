@@ -1,0 +1,87 @@
+#include "run.h"
+
+#include "runtime/main.h"
+#include "runtime/seam_virtual.h"
+#include "runtime/state.h"
+
+#include <SDL_image.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+const char* const data_files[8] = {
+    "font.png",       "data/cross.png", "data/zipper.png", "data/pitkahatti.png",
+    "data/tausta.png", "data/satan.png", "data/sample.ogg", "data/paras.ogg",
+};
+
+capture_result capture_run(const capture_plan& plan,
+                           const std::function<void(Uint32, SDL_Surface*)>& each_frame)
+{
+    // No display and no sound card needed, whatever the environment says.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    capture_result r;
+    static bool ran = false;
+    if (ran) {
+        r.status = -1;
+        return r;
+    }
+    ran = true;
+    virtual_clock = virtual_seam();
+    virtual_clock.now = plan.start;
+    virtual_clock.calendar = plan.seed;
+    virtual_clock.on_flip = [&](SDL_Surface* s) {
+        if (each_frame)
+            each_frame(virtual_clock.now, s);
+        r.frames++;
+        r.last_frame = virtual_clock.now;
+        if (virtual_clock.now >= plan.stop_after)
+            running = false;
+    };
+    virtual_clock.on_play = [&](Mix_Chunk* chunk, Uint32 at) {
+        if (r.sounds.empty())
+            Mix_QuerySpec(&r.frequency, &r.format, &r.channels);
+        r.sounds.push_back({chunk, at});
+    };
+    r.status = SDL_main(0, NULL);
+    virtual_clock.on_flip = nullptr;
+    virtual_clock.on_play = nullptr;
+    return r;
+}
+
+int frames_in_run(const capture_plan& plan)
+{
+    Uint32 last;
+    if (plan.stop_after != whole_timeline)
+        last = plan.stop_after;
+    else if (plan.start > 46000)
+        last = plan.start; // the first pass already finds the timeline over
+    else
+        last = plan.start + ((46000 - plan.start) / 40 + 1) * 40; // first frame past 46000
+    return (int)((last - plan.start) / 40 + 1);
+}
+
+bool enter_data_dir(const std::string& dir, std::string& error)
+{
+    if (chdir(dir.c_str()) != 0) {
+        error = dir + ": " + strerror(errno);
+        return false;
+    }
+    if (Font.surfaces[0])
+        SDL_FreeSurface(Font.surfaces[0]);
+    Font.surfaces[0] = IMG_Load("font.png");
+    Font.work_surface = Font.surfaces[0];
+    return true;
+}
+
+std::vector<std::string> missing_data_files(const std::string& dir)
+{
+    std::vector<std::string> missing;
+    for (const char* f : data_files)
+        if (access((dir + "/" + f).c_str(), R_OK) != 0)
+            missing.push_back(f);
+    return missing;
+}

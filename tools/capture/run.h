@@ -1,0 +1,62 @@
+// One run of the demo on the driven clock, as the capture program sees it.
+//
+// capture_run() calls the program's own SDL_main with SDL's dummy video and
+// audio drivers. The clock moves only when the frame limiter sleeps, so the
+// frames land at start, start + 40, start + 80, ... Every presented frame is
+// handed to the caller with the clock reading it was drawn at, and every sound
+// start is recorded with its reading; the chunks stay valid after the run,
+// since the program frees none.
+//
+// A process makes one run, as the demo does: the scenes rely on the state
+// static construction leaves (fields at zero until their first frame). A
+// second call fails with status -1; render_stills() runs each of its runs in
+// a child process.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct sound_start {
+    Mix_Chunk* chunk;
+    Uint32 at;
+};
+
+const Uint32 whole_timeline = 0xFFFFFFFF;
+
+struct capture_plan {
+    Uint32 start = 0;      // clock reading of the first frame
+    Uint32 stop_after = whole_timeline; // else end after the frame at this reading
+    long seed = 1;         // the calendar time the program seeds its random numbers with
+};
+
+struct capture_result {
+    int status = 0;
+    int frames = 0;
+    Uint32 last_frame = 0;
+    std::vector<sound_start> sounds;
+    // The mixer's format when the first sound started (0 when none did).
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+};
+
+capture_result capture_run(const capture_plan& plan,
+                           const std::function<void(Uint32 at, SDL_Surface* screen)>& each_frame);
+
+// How many frames a run of `plan` presents.
+int frames_in_run(const capture_plan& plan);
+
+// Makes `dir` the working directory the program reads "font.png" and "data/"
+// from, and decodes the font strip again from there (the font's constructor
+// ran before main, in the directory the capture was started from).
+bool enter_data_dir(const std::string& dir, std::string& error);
+
+// The eight files the program reads, relative to its working directory.
+extern const char* const data_files[8];
+
+// The data files missing from `dir`, in the order above.
+std::vector<std::string> missing_data_files(const std::string& dir);

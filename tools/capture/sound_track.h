@@ -1,0 +1,25 @@
+// The run's sound as one track: the recorded sound starts mixed the way the
+// mixer mixes its channels, and the track written as a WAV file.
+#pragma once
+
+#include "run.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+// 44100 Hz, 16-bit, stereo: the format the program opens the mixer with, and
+// so the format its chunks are decoded to.
+const int track_rate = 44100;
+
+// Interleaved left/right samples from clock reading `from` up to `until`
+// (exclusive). Each start adds its chunk's samples from its reading on, one
+// chunk after another in the order they were started, every sum clipped to 16
+// bits, as the mixer adds a channel into the stream.
+std::vector<Sint16> mix_track(const std::vector<sound_start>& starts, Uint32 from, Uint32 until);
+
+// The sample frame (left/right pair) at which clock reading `at` falls.
+size_t track_frame(Uint32 at, Uint32 from);
+
+bool save_wav(const std::string& path, const std::vector<Sint16>& samples, std::string& error);

@@ -1,0 +1,35 @@
+// Single frames of the demo at chosen clock readings, for the README and for
+// the golden-frame tests.
+//
+// Frames land 40 ms apart from the clock reading the run starts at, so a
+// reading R is hit exactly by a run that starts at R mod 40. Readings that
+// share that remainder come from one run; each other remainder takes a run
+// of its own. Each run ends after its last still.
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+const int screen_w = 800, screen_h = 600;
+
+struct still {
+    Uint32 at;
+    std::vector<Uint32> pixels; // screen_w x screen_h words, 0x00RRGGBB, row after row
+};
+
+// The stills in the order asked for. Readings must lie within the timeline
+// (0 to 46040); `each_frame` is called for every frame rendered on the way.
+// Each run takes place in a child process, fresh as a start of the demo.
+bool render_stills(const std::vector<Uint32>& at, long seed, std::vector<still>& out, std::string& error,
+                   const std::function<void()>& each_frame = {});
+
+// How many frames render_stills() renders for these readings.
+int frames_for_stills(const std::vector<Uint32>& at);
+
+// 64-bit FNV-1a over the pixel words' bytes, low byte first.
+Uint64 pixel_digest(const still& s);
+
+bool save_still(const std::string& path, const still& s, std::string& error);
