@@ -1,0 +1,56 @@
+#include "budgets.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+struct budget {
+    const char* name; // a benchmark's name, or the start of the names it covers
+    double ms;
+};
+
+// A frame paces at 40 ms; every phase's frame must fit in a quarter of it.
+static const budget budgets[] = {
+    {"frame/", 10},
+    {"startup/total", 300},
+    {"load/opening", 150},
+    {"load/second_first_frame", 150},
+};
+
+struct figure {
+    std::string name;
+    double ms;
+    double budget_ms;
+};
+static std::vector<figure> figures;
+
+void budget_reporter::ReportRuns(const std::vector<Run>& runs)
+{
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        bool wanted = run.repetitions > 1 ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
+                                          : run.run_type == Run::RT_Iteration;
+        if (!wanted || run.error_occurred)
+            continue;
+        const std::string& name = run.run_name.function_name;
+        for (const budget& b : budgets)
+            if (name.compare(0, std::string(b.name).size(), b.name) == 0) {
+                double ms = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+                figures.push_back({run.benchmark_name(), ms, b.ms});
+                break;
+            }
+    }
+}
+
+bool budgets_kept()
+{
+    bool kept = true;
+    printf("\nBudgets (CPU time per iteration, median):\n");
+    for (const figure& f : figures) {
+        bool ok = f.ms <= f.budget_ms;
+        kept = kept && ok;
+        printf("  %-52s %9.3f ms  <= %5.0f ms  %s\n", f.name.c_str(), f.ms, f.budget_ms, ok ? "ok" : "OVER");
+    }
+    printf(kept ? "All budgets kept.\n" : "A budget is exceeded.\n");
+    return kept;
+}

@@ -1,0 +1,78 @@
+// One frame of every phase of the timeline, each at a clock reading inside
+// its phase, with the generated pictures. The counter "fps" is frames per
+// second of CPU work.
+#include "stage.h"
+
+#include "runtime/main.h"
+#include "runtime/seam_virtual.h"
+#include "runtime/state.h"
+
+#include <benchmark/benchmark.h>
+
+static void count_frames(benchmark::State& state)
+{
+    state.counters["fps"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// Up to 2000 ms nothing is drawn.
+static void waiting(benchmark::State& state)
+{
+    for (auto _ : state)
+        play_frame(skene1, 1000);
+    count_frames(state);
+}
+
+// The opening scene at scene clock t. Its first frame still has the hat's
+// window at 0 x 0, as the scene leaves it before its first zipper blit.
+static void opening(benchmark::State& state)
+{
+    Sint32 t = state.range(0);
+    for (auto _ : state) {
+        if (t == 0)
+            Kommando.src_rect.w = Kommando.src_rect.h = 0;
+        play_frame(skene1, opening_start + t);
+    }
+    count_frames(state);
+}
+
+// The second scene at scene clock `elapsed`; every frame ends with the glow.
+static void second(benchmark::State& state)
+{
+    Sint32 elapsed = state.range(0);
+    for (auto _ : state)
+        play_frame(skene2, second_start + elapsed);
+    count_frames(state);
+    restore_background();
+}
+
+// The glow pass alone, with both blobs in the middle of the screen.
+static void glow(benchmark::State& state)
+{
+    virtual_clock.now = second_start + 17795;
+    for (auto _ : state)
+        Pissapaska.metat();
+    count_frames(state);
+}
+
+// What the glow's 57,600 clock readings cost with SDL's clock, which the demo
+// reads where the driven clock stands in here.
+static void sdl_clock_reads(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int n = 0; n < 57600; n++)
+            benchmark::DoNotOptimize(SDL_GetTicks());
+}
+
+#define FRAME(name, fn) BENCHMARK(fn)->Name(name)->Unit(benchmark::kMillisecond)
+FRAME("frame/waiting", waiting);
+FRAME("frame/opening/first", opening)->Arg(0);
+FRAME("frame/opening/at_rest", opening)->Arg(1000);
+FRAME("frame/opening/split", opening)->Arg(2200);
+FRAME("frame/opening/scrolling", opening)->Arg(8000);
+FRAME("frame/second/reveal_radius_20", second)->Arg(200);
+FRAME("frame/second/reveal_radius_490", second)->Arg(4900);
+FRAME("frame/second/reveal_with_square", second)->Arg(8900);
+FRAME("frame/second/dissolve", second)->Arg(12000);
+FRAME("frame/second/dissolve_with_blobs", second)->Arg(17795);
+FRAME("frame/glow_alone", glow);
+BENCHMARK(sdl_clock_reads)->Name("part/glow_sdl_clock_reads")->Unit(benchmark::kMillisecond);

@@ -1,0 +1,110 @@
+// The work before the first frame (the font strip decoded at static
+// construction, both sounds decoded, the seven words rendered) and each
+// scene's picture loading. What one iteration makes is freed untimed.
+#include "stage.h"
+
+#include "runtime/state.h"
+
+#include <benchmark/benchmark.h>
+
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+static void font_strip()
+{
+    font strip;
+    benchmark::DoNotOptimize(strip.surfaces[0]);
+    SDL_FreeSurface(strip.surfaces[0]);
+}
+
+static void sounds()
+{
+    Kommando.audio();
+}
+
+static void free_sounds()
+{
+    Mix_HaltChannel(-1);
+    Mix_FreeChunk(Kommando.sample_chunk);
+    Mix_FreeChunk(Kommando.paras_chunk);
+    Kommando.sample_chunk = Kommando.paras_chunk = NULL;
+}
+
+static void words()
+{
+    std::string word;
+    for (const char* w : {"welcome", "party", "greetingsto", "artists", "code", "music", "love"}) {
+        word = w;
+        Font.text(word);
+    }
+}
+
+static void free_words()
+{
+    Font.flush(69);
+    Font.surfaces.resize(1);
+    Font.work_surface = Font.surfaces[0];
+}
+
+// Times `make` alone; `release` frees what it made, untimed.
+static void made_and_freed(benchmark::State& state, void (*make)(), void (*release)())
+{
+    for (auto _ : state) {
+        make();
+        state.PauseTiming();
+        release();
+        state.ResumeTiming();
+    }
+}
+
+static void startup_font_strip(benchmark::State& state)
+{
+    for (auto _ : state)
+        font_strip();
+}
+
+static void startup_sounds(benchmark::State& state)
+{
+    made_and_freed(state, sounds, free_sounds);
+}
+
+static void startup_words(benchmark::State& state)
+{
+    made_and_freed(state, words, free_words);
+}
+
+static void startup_total(benchmark::State& state)
+{
+    made_and_freed(
+        state, [] { font_strip(), sounds(), words(); }, [] { free_sounds(), free_words(); });
+}
+
+static void load_opening(benchmark::State& state)
+{
+    made_and_freed(state, [] { Kommando.lataa_kuvat(); },
+                   [] {
+                       SDL_FreeSurface(Kommando.cross_image);
+                       SDL_FreeSurface(Kommando.zipper_image);
+                       SDL_FreeSurface(Kommando.hat_image);
+                   });
+    Kommando.lataa_kuvat();
+}
+
+// The scene loads inside its first frame, which also draws (circles of
+// radius 0 and the glow).
+static void load_second(benchmark::State& state)
+{
+    made_and_freed(state, second_first_frame, [] {
+        SDL_FreeSurface(Pissapaska.background);
+        SDL_FreeSurface(Pissapaska.hidden);
+    });
+    second_first_frame();
+}
+
+#define ONCE(name, fn) BENCHMARK(fn)->Name(name)->Unit(benchmark::kMillisecond)
+ONCE("startup/font_strip", startup_font_strip);
+ONCE("startup/sounds", startup_sounds);
+ONCE("startup/words", startup_words);
+ONCE("startup/total", startup_total);
+ONCE("load/opening", load_opening);
+ONCE("load/second_first_frame", load_second);

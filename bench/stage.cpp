@@ -1,0 +1,82 @@
+#include "stage.h"
+
+#include "runtime/main.h"
+#include "runtime/seam_virtual.h"
+#include "runtime/state.h"
+
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+static SDL_Surface* fresh_background;
+
+void open_stage()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const char* dir = getenv("DEMO_RUN_DIR") ? getenv("DEMO_RUN_DIR") : DEMO_RUN_DIR;
+    if (chdir(dir) != 0) {
+        fprintf(stderr, "%s: cannot enter the run directory (build the `assets` target)\n", dir);
+        exit(2);
+    }
+    for (const char* f : {"font.png", "data/sample.ogg", "data/paras.ogg", "data/cross.png", "data/zipper.png",
+                          "data/pitkahatti.png", "data/tausta.png", "data/satan.png"}) {
+        if (access(f, R_OK) != 0) {
+            fprintf(stderr, "%s/%s: missing (build the `assets` target)\n", dir, f);
+            exit(2);
+        }
+    }
+
+    // The global font was built before main, in another working directory.
+    Font.surfaces[0] = Font.work_surface = IMG_Load("font.png");
+    InitStuff();
+    if (!screen) {
+        fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
+        exit(2);
+    }
+
+    // The opening scene's first frame loads and raises temppeli; the frames
+    // benchmarked come after it.
+    Kommando.lataa_kuvat();
+    Kommando.start_ticks = opening_start;
+    temppeli = 1;
+    second_first_frame();
+    fresh_background = SDL_ConvertSurface(Pissapaska.background, Pissapaska.background->format, SDL_SWSURFACE);
+}
+
+void play_frame(void (*scene)(), Uint32 clock)
+{
+    virtual_clock.now = clock;
+    Events();
+    scene();
+    flip(screen);
+}
+
+void second_first_frame()
+{
+    quiet_stdout quiet;
+    Pissapaska.loaded = 0;
+    virtual_clock.now = second_start;
+    Pissapaska.piirra();
+}
+
+void restore_background()
+{
+    SDL_Surface* b = Pissapaska.background;
+    for (int y = 0; y < b->h; y++)
+        memcpy((Uint8*)b->pixels + y * b->pitch, (Uint8*)fresh_background->pixels + y * fresh_background->pitch,
+               b->w * 4);
+}
+
+SDL_Surface* pattern_picture(int w, int h)
+{
+    SDL_PixelFormat* f = screen->format;
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, f->Rmask, f->Gmask, f->Bmask, 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            *(Uint32*)((Uint8*)s->pixels + y * s->pitch + x * 4) = 0x10000 * (x & 0xFF) + 0x100 * (y & 0xFF) + 0x40;
+    return s;
+}
