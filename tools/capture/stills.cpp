@@ -28,11 +28,12 @@ int frames_for_stills(const std::vector<Uint32>& at)
     return n;
 }
 
-static bool write_all(int fd, const void* data, size_t n)
+// Moves all n bytes through the pipe end, across short reads and writes.
+static bool transfer(int fd, void* data, size_t n, bool reading)
 {
-    const Uint8* p = (const Uint8*)data;
+    Uint8* p = (Uint8*)data;
     while (n > 0) {
-        ssize_t k = write(fd, p, n);
+        ssize_t k = reading ? read(fd, p, n) : write(fd, p, n);
         if (k < 0 && errno == EINTR)
             continue;
         if (k <= 0)
@@ -42,19 +43,8 @@ static bool write_all(int fd, const void* data, size_t n)
     return true;
 }
 
-static bool read_all(int fd, void* data, size_t n)
-{
-    Uint8* p = (Uint8*)data;
-    while (n > 0) {
-        ssize_t k = read(fd, p, n);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k <= 0)
-            return false;
-        p += k, n -= (size_t)k;
-    }
-    return true;
-}
+static bool write_all(int fd, const void* data, size_t n) { return transfer(fd, (void*)data, n, false); }
+static bool read_all(int fd, void* data, size_t n) { return transfer(fd, data, n, true); }
 
 // The child's side: the run, telling the parent of every frame with a byte
 // 'f' and sending each still as 's', its index and its pixel words.
