@@ -9,6 +9,7 @@
 #include "seam.h"
 
 #include <cstdlib>
+#include <string>
 
 SDL_Event event;
 Uint8* pressed_key;
@@ -29,5 +30,10 @@ void InitStuff()
     // brought up by the two calls below.
     SDL_Init(0);
     screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+    // Opening the audio device clears SDL's error text; the video mode's
+    // reason is put back for SDL_main's message.
+    std::string video_error = screen ? "" : SDL_GetError();
     Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
+    if (!screen)
+        SDL_SetError("%s", video_error.c_str());
 }

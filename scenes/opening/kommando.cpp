@@ -28,9 +28,12 @@ static Mix_Chunk* load_sound(const char* path)
 void kommando::audio()
 {
     sample_chunk = load_sound("data/sample.ogg");
+    // Kept before the second load, which would put its own text in its place
+    // when it fails too.
+    std::string sample_error = sample_chunk ? "" : SDL_GetError();
     paras_chunk = load_sound("data/paras.ogg");
     if (!sample_chunk)
-        printf("Mix_LoadWAV: %s\n", SDL_GetError());
+        printf("Mix_LoadWAV: %s\n", sample_error.c_str());
     play_chunk(sample_chunk);
 }
 
