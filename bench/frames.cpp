@@ -63,6 +63,14 @@ static void sdl_clock_reads(benchmark::State& state)
             benchmark::DoNotOptimize(SDL_GetTicks());
 }
 
+// What presenting a frame costs in the demo, where SDL_Flip stands behind the
+// driven clock's no-op (here with the dummy video driver).
+static void sdl_flip(benchmark::State& state)
+{
+    for (auto _ : state)
+        SDL_Flip(screen);
+}
+
 #define FRAME(name, fn) BENCHMARK(fn)->Name(name)->Unit(benchmark::kMillisecond)
 FRAME("frame/waiting", waiting);
 FRAME("frame/opening/first", opening)->Arg(0);
@@ -75,4 +83,5 @@ FRAME("frame/second/reveal_with_square", second)->Arg(8900);
 FRAME("frame/second/dissolve", second)->Arg(12000);
 FRAME("frame/second/dissolve_with_blobs", second)->Arg(17795);
 FRAME("frame/glow_alone", glow);
+BENCHMARK(sdl_flip)->Name("part/sdl_flip")->Unit(benchmark::kMillisecond);
 BENCHMARK(sdl_clock_reads)->Name("part/glow_sdl_clock_reads")->Unit(benchmark::kMillisecond);

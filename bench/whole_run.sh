@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Whole-timeline figures that demo_bench cannot take from inside one process:
+#   - the capture program rendering the timeline to PNGs plus a WAV, three
+#     times: median wall time against the budget of 9.2 s (five times faster
+#     than the 46 s timeline), its CPU time and peak memory;
+#   - with --play, one real-clock run of the demo (dummy video and audio
+#     drivers, 46 s): its CPU time against the wall time, which shows that it
+#     sleeps between frames, and its peak memory.
+# Usage: bench/whole_run.sh [BUILD_DIR] [--play]   (BUILD_DIR defaults to build)
+# Exit status 1 when the capture is over its budget.
+set -euo pipefail
+
+build=build
+play=0
+for a in "$@"; do
+  case "$a" in
+    --play) play=1 ;;
+    *) build="$a" ;;
+  esac
+done
+build=$(cd "$build" && pwd)
+for f in "$build/capture" "$build/demo" "$build/run/data/tausta.png"; do
+  [ -e "$f" ] || { echo "$f: missing (build the capture, demo and assets targets)" >&2; exit 2; }
+done
+
+out=$(mktemp -d /tmp/whole-run-XXXXXX)
+trap 'rm -rf "$out"' EXIT
+times=()
+for i in 1 2 3; do
+  rm -rf "$out/png"
+  /usr/bin/time -f "%e %U %S %M" -o "$out/time" "$build/capture" --png "$out/png" >/dev/null 2>&1
+  read -r wall user sys rss <"$out/time"
+  echo "capture --png run $i: wall ${wall} s, CPU $(echo "$user + $sys" | bc) s, peak memory ${rss} kB, $(ls "$out/png" | wc -l) files"
+  times+=("$wall")
+done
+median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n 2p)
+status=0
+if (( $(echo "$median <= 9.2" | bc) )); then
+  echo "capture --png median wall time ${median} s <= 9.2 s: ok"
+else
+  echo "capture --png median wall time ${median} s > 9.2 s: OVER"
+  status=1
+fi
+
+if [ "$play" = 1 ]; then
+  (cd "$build/run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    /usr/bin/time -f "%e %U %S %M" -o "$out/play" "$build/demo" >"$out/report")
+  read -r wall user sys rss <"$out/play"
+  frames=$(awk 'NR % 2 == 1 { n += $1 } END { print n }' "$out/report")
+  echo "demo (real clock, dummy drivers): wall ${wall} s, CPU $(echo "$user + $sys" | bc) s, peak memory ${rss} kB, ${frames} frames reported"
+fi
+exit $status
