@@ -29,7 +29,7 @@ bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int p
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
         png_set_compression_level(png, 1);
-        png_set_filter(png, 0, PNG_FILTER_SUB);
+        png_set_filter(png, 0, PNG_FILTER_NONE);
         png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);

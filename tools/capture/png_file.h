@@ -1,5 +1,6 @@
 // Writes 32-bit 0x00RRGGBB pixels (the screen's layout) as an 8-bit RGB PNG,
-// with zlib's fastest level: the capture writes a thousand of them a run.
+// with zlib's fastest level and no row filter: the capture writes a thousand
+// of them a run, and on its frames filtering costs time without saving space.
 #pragma once
 
 #include <SDL.h>
