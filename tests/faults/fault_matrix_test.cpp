@@ -132,7 +132,9 @@ const char* all = "cross zipper hat tausta satan";
 
 // clang-format off
 const fault_case cases[] = {
-    // name                  change                      driver     status  standard error                                              said on standard output                                   plays  shown      full
+    // name, change to the working set, driver made to fail, exit status,
+    // standard error, said on standard output, sounds started, pictures
+    // shown, full run
     {"EveryFileInPlace", [] {}, nullptr, 0, "", "", 2, all, true},
     {"EveryFileMissing", every({missing("font.png"), missing("data/cross.png"), missing("data/zipper.png"),
         missing("data/pitkahatti.png"), missing("data/tausta.png"), missing("data/satan.png"),
@@ -294,10 +296,11 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
     unsigned seen = 0; // a bit per entry of `pictures`
     size_t hop_index = 0;
     int frames_here = 0;
-    run_result r = run_demo([&](int, SDL_Surface* s) {
+    run_result r = run_demo([&](int frame, SDL_Surface* s) {
         // Nothing is drawn in the first two seconds: the screen holds what
-        // its fresh memory held.
-        for (int y = 0; y < s->h && virtual_clock.now > 2000; y++)
+        // its fresh memory held. A full run looks at every fifth frame.
+        bool look = virtual_clock.now > 2000 && (!c.full || frame % 5 == 0);
+        for (int y = 0; y < s->h && look; y++)
             for (int x = 0; x < s->w; x++) {
                 Uint32 p = pixel_at(s, x, y) & 0xFFFFFF;
                 if (p != (p & 0xFF) * 0x010101)

@@ -1,0 +1,119 @@
+// Fuzz target: arbitrary bytes as one of the five scene pictures, through the
+// program's own loading and a few frames of the scene that uses it, on the
+// driven clock. The first byte picks the picture; the rest is written to its
+// file in a scratch working directory, where the other pictures are plain
+// ones, smaller than the real ones to keep each run short.
+#include "runtime/seam_virtual.h"
+#include "runtime/state.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct picture {
+    const char* path;
+    int w, h;
+    Uint32 colour;
+};
+const picture pictures[] = {
+    {"data/cross.png", 100, 150, 0x808080},
+    {"data/zipper.png", 400, 300, 0xFFFFFF},
+    {"data/pitkahatti.png", 400, 800, 0x404040},
+    {"data/tausta.png", 400, 300, 0xA0A0A0},
+    {"data/satan.png", 150, 100, 0xC0C0C0},
+};
+
+// The image loader decides by content: a BMP under the ".png" name loads.
+void write_plain(const picture& p)
+{
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, p.w, p.h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(s, NULL, p.colour);
+    SDL_Rect half = {0, 0, Uint16(p.w / 2), Uint16(p.h / 2)};
+    SDL_FillRect(s, &half, 0x102030);
+    SDL_SaveBMP(s, p.path);
+    SDL_FreeSurface(s);
+}
+
+void write_bytes(const char* path, const Uint8* data, size_t size)
+{
+    FILE* f = fopen(path, "wb");
+    if (!f)
+        abort();
+    fwrite(data, 1, size, f);
+    fclose(f);
+}
+
+// Scene clocks of the frames drawn: the opening's first frames, the cross's
+// rise, the hat's scroll and its end; the second scene's circles, square,
+// dissolve and blobs.
+const Sint32 opening_frames[] = {0, 40, 2100, 2600, 3100, 16100};
+const Sint32 second_frames[] = {0, 40, 5100, 9040, 9080, 12600};
+
+void run_opening()
+{
+    memset((void*)&Kommando, 0, sizeof Kommando);
+    new (&Kommando) kommando();
+    virtual_clock.now = 2040;
+    Kommando.loadplay_audio();
+    for (Sint32 t : opening_frames) {
+        virtual_clock.now = Kommando.start_ticks + t;
+        Kommando.piirra();
+    }
+    SDL_FreeSurface(Kommando.cross_image);
+    SDL_FreeSurface(Kommando.zipper_image);
+    SDL_FreeSurface(Kommando.hat_image);
+}
+
+void run_second()
+{
+    memset((void*)&Pissapaska, 0, sizeof Pissapaska);
+    new (&Pissapaska) pissapaska();
+    for (Sint32 t : second_frames) {
+        virtual_clock.now = 18540 + t;
+        Pissapaska.piirra();
+    }
+    SDL_FreeSurface(Pissapaska.background);
+    SDL_FreeSurface(Pissapaska.hidden);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    char dir[] = "/tmp/fuzz-picture-XXXXXX";
+    if (!mkdtemp(dir) || chdir(dir) != 0 || mkdir("data", 0755) != 0)
+        abort();
+    // The "moi" lines would drown libFuzzer's own report.
+    if (!freopen("/dev/null", "w", stdout))
+        abort();
+    InitStuff();
+    if (!screen)
+        abort();
+    for (const picture& p : pictures)
+        write_plain(p);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    unsigned which = data[0] % 5;
+    write_bytes(pictures[which].path, data + 1, size - 1);
+    if (which < 3)
+        run_opening();
+    else
+        run_second();
+    write_plain(pictures[which]);
+    return 0;
+}

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# One full 46-second timeline on the driven clock under valgrind's memcheck:
+# the fault matrix's run with every data file in place (real PNG pictures),
+# built with debug information in build-memcheck/. Fails on any invalid read
+# or write, use of uninitialised memory or bad free in our code or the
+# libraries under it; tools/memcheck.supp holds the SDL and driver noise.
+#
+# Leaks are reported, not failed on: the program keeps every picture, word
+# surface and sound chunk until the process ends, by design, and Font's
+# destructor releases its list but none of the surfaces in it, so the words
+# show up as "definitely lost" at exit.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B build-memcheck -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-memcheck -j"$(nproc)" --target fault_tests
+
+log=build-memcheck/memcheck.log
+valgrind --tool=memcheck --error-exitcode=1 --errors-for-leak-kinds=none \
+  --leak-check=full --show-leak-kinds=definite --num-callers=30 \
+  --suppressions=tools/memcheck.supp --log-file="$log" \
+  build-memcheck/tests/faults/fault_tests \
+  --gtest_filter='Matrix/Fault.SaysWhatFailedAndGoesOnOrEndsCleanly/EveryFileInPlace' || status=$?
+
+invalid=$(grep -cE "Invalid (read|write)" "$log" || true)
+grep -E "ERROR SUMMARY|definitely lost:|indirectly lost:|possibly lost:|still reachable:|suppressed:" "$log" | sed 's/^==[0-9]*== //'
+echo "invalid reads and writes: $invalid (log: $log)"
+[ "$invalid" -eq 0 ] && [ "${status:-0}" -eq 0 ]
