@@ -79,21 +79,19 @@ static std::string slurp(const std::string& path)
     return s.str();
 }
 
+// A fresh folder of this process's own: other builds' tests may run at the
+// same time.
 static std::string scratch(const std::string& name)
 {
-    std::string dir = testing::TempDir() + "capture-cli-" + name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
+    std::string tmpl = testing::TempDir() + "capture-cli-" + name + "-XXXXXX";
+    EXPECT_TRUE(mkdtemp(&tmpl[0])) << tmpl;
+    return tmpl;
 }
 
 // Runs the capture program with `env` in front: "PATH=/nowhere", "cd DIR &&".
 static command_result capture_command(const std::vector<std::string>& args, const std::string& env = "")
 {
-    char tmpl[] = "/tmp/capture-cli-io-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return {-1, "", "cannot make a folder for the output"};
-    std::string dir = tmpl, cmd = env + " '" CAPTURE_PATH "'";
+    std::string dir = scratch("io"), cmd = env + " '" CAPTURE_PATH "'";
     for (const std::string& a : args)
         cmd += " '" + a + "'";
     cmd += " >'" + dir + "/out' 2>'" + dir + "/err'";
@@ -171,6 +169,8 @@ TEST(Command, RefusesWithAClearMessage)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     }
     EXPECT_FALSE(fs::exists(out + "/x.mp4"));
+    fs::remove_all(partial);
+    fs::remove_all(out);
 }
 
 TEST(Command, HelpGoesToStandardOutput)
@@ -195,6 +195,7 @@ TEST(Command, StillsReadBackAsTheGoldenFrames)
         snprintf(name, sizeof name, "/still-%05u.png", (unsigned)at);
         EXPECT_EQ(pixel_digest(read_still(out + name)), golden_digest(at)) << name;
     }
+    fs::remove_all(start);
 }
 
 // The whole timeline as frames and sound: one PNG per 40 ms from 0 to 46040
