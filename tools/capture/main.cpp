@@ -9,6 +9,8 @@
 #include "stills.h"
 #include "video.h"
 
+#include "runtime/state.h"
+
 #include <SDL.h>
 
 #include <cerrno>
@@ -91,7 +93,8 @@ static int capture_png(const capture_options& o)
     char name[32];
     capture_result r = capture_run(plan, [&](Uint32 at, SDL_Surface* screen) {
         snprintf(name, sizeof name, "/frame-%05u.png", (unsigned)(at / 40));
-        writes.add(o.png_dir + name, screen);
+        if (!writes.add(o.png_dir + name, screen))
+            running = false; // no use drawing frames that cannot be written
         shown.step();
     });
     std::string error;
@@ -140,6 +143,8 @@ static int capture_video(const capture_options& o, const std::string& ffmpeg)
         r = capture_run(plan, [&](Uint32, SDL_Surface* screen) {
             if (ok && (ok = video_frame(v, screen, error)))
                 shown.step();
+            else
+                running = false;
         });
         std::string closing;
         if (!video_close(v, closing) && ok)

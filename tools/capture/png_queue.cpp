@@ -16,16 +16,18 @@ png_queue::~png_queue()
     finish(ignored);
 }
 
-void png_queue::add(const std::string& path, SDL_Surface* screen)
+bool png_queue::add(const std::string& path, SDL_Surface* screen)
 {
     job j{path, std::vector<Uint32>(screen->w * screen->h)};
     for (int y = 0; y < screen->h; y++)
         memcpy(&j.pixels[y * screen->w], (Uint8*)screen->pixels + y * screen->pitch, screen->w * 4);
     std::unique_lock<std::mutex> held(lock);
     changed.wait(held, [this] { return jobs.size() < 2 * threads.size() || !first_error.empty(); });
-    if (first_error.empty())
-        jobs.push_back(std::move(j));
+    if (!first_error.empty())
+        return false;
+    jobs.push_back(std::move(j));
     changed.notify_all();
+    return true;
 }
 
 bool png_queue::finish(std::string& error)

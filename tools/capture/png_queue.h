@@ -16,7 +16,7 @@ class png_queue {
 public:
     explicit png_queue(int workers);
     ~png_queue();
-    void add(const std::string& path, SDL_Surface* screen); // copies the pixels
+    bool add(const std::string& path, SDL_Surface* screen); // copies the pixels; false after a failed write
     bool finish(std::string& error);                          // waits for every write
 
 private:
