@@ -28,6 +28,8 @@ TEST(Options, ParseTable)
         {{}, true, "", capture_output::video},
         {{"--out", "x.mp4", "--seed", "-7"}, true, "", capture_output::video},
         {{"--png", "d"}, true, "", capture_output::png},
+        {{"--png", "d", "--png-level", "0"}, true, "", capture_output::png},
+        {{"--png", "d", "--png-level", "10"}, false, "--png-level: \"10\" is not a level", capture_output::video},
         {{"--still", "0,46040,4300", "--out-dir", "d"}, true, "", capture_output::stills},
         {{"--help", "--bogus"}, false, "unknown option \"--bogus\"", capture_output::video},
         {{"-x"}, false, "unknown option \"-x\"", capture_output::video},

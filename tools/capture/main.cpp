@@ -89,7 +89,7 @@ static int capture_png(const capture_options& o)
     capture_plan plan;
     plan.seed = o.seed;
     progress shown(frames_in_run(plan));
-    png_queue writes(2);
+    png_queue writes(2, o.png_level);
     char name[32];
     capture_result r = capture_run(plan, [&](Uint32 at, SDL_Surface* screen) {
         snprintf(name, sizeof name, "/frame-%05u.png", (unsigned)(at / 40));

@@ -6,7 +6,7 @@
 
 const char* const capture_usage =
     "usage: capture [--out FILE.mp4 | --png DIR | --still MS[,MS...] --out-dir DIR]\n"
-    "               [--data DIR] [--seed N]\n"
+    "               [--png-level N] [--data DIR] [--seed N]\n"
     "\n"
     "Renders the demo's whole timeline, frame for frame as the demo draws it, at\n"
     "25 frames a second on a driven clock: no display, no sound card, faster than\n"
@@ -16,6 +16,8 @@ const char* const capture_usage =
     "                  program; the default output, demo.mp4\n"
     "  --png DIR       the frames as DIR/frame-00000.png ... and the sound as\n"
     "                  DIR/sound.wav (44100 Hz 16-bit stereo); needs no ffmpeg\n"
+    "  --png-level N   zlib level of the frame PNGs, 0 to 9 (default 1); 0 is\n"
+    "                  about five times faster to write and three times larger\n"
     "  --still MS,...  single frames at these clock readings (0 to 46040 ms),\n"
     "                  written as DIR/still-MS.png; the run stops after the last\n"
     "  --out-dir DIR   where --still writes\n"
@@ -63,7 +65,7 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
             continue;
         }
         if (name != "--out" && name != "--png" && name != "--still" && name != "--out-dir" &&
-            name != "--data" && name != "--seed") {
+            name != "--data" && name != "--seed" && name != "--png-level") {
             error = "unknown option \"" + name + "\"";
             return false;
         }
@@ -83,7 +85,14 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
             o.out_dir = value;
         else if (name == "--data")
             o.data_dir = value;
-        else if (!number(value, -2147483647L - 1, 2147483647L, o.seed)) {
+        else if (name == "--png-level") {
+            long level;
+            if (!number(value, 0, 9, level)) {
+                error = "--png-level: \"" + value + "\" is not a level from 0 to 9";
+                return false;
+            }
+            o.png_level = (int)level;
+        } else if (!number(value, -2147483647L - 1, 2147483647L, o.seed)) {
             error = "--seed: \"" + value + "\" is not a whole number";
             return false;
         }

@@ -16,6 +16,7 @@ struct capture_options {
     std::string out_dir;           // --out-dir: where the stills go
     std::string data_dir;          // --data: "font.png" and "data/"
     long seed = 1;                 // --seed: the run's calendar time
+    int png_level = 1;             // --png-level: zlib level of the frame PNGs
     bool help = false;
 };
 

@@ -14,7 +14,7 @@ static void png_failed(png_structp png, png_const_charp message)
 }
 
 bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
-              std::string& error)
+              std::string& error, int level)
 {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) {
@@ -28,7 +28,7 @@ bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int p
     bool ok = png && info;
     if (ok && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, f);
-        png_set_compression_level(png, 1);
+        png_set_compression_level(png, level);
         png_set_filter(png, 0, PNG_FILTER_NONE);
         png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

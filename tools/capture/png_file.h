@@ -1,6 +1,7 @@
 // Writes 32-bit 0x00RRGGBB pixels (the screen's layout) as an 8-bit RGB PNG,
-// with zlib's fastest level and no row filter: the capture writes a thousand
-// of them a run, and on its frames filtering costs time without saving space.
+// at the given zlib level (1, the fastest that compresses, by default) and no
+// row filter: the capture writes a thousand of them a run, and on its frames
+// filtering costs time without saving space.
 #pragma once
 
 #include <SDL.h>
@@ -8,4 +9,4 @@
 #include <string>
 
 bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
-              std::string& error);
+              std::string& error, int level = 1);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-png_queue::png_queue(int workers)
+png_queue::png_queue(int workers, int level) : level(level)
 {
     for (int i = 0; i < workers; i++)
         threads.emplace_back([this] { work(); });
@@ -58,7 +58,7 @@ void png_queue::work()
         }
         changed.notify_all();
         std::string error;
-        if (!save_png(j.path, j.pixels.data(), 800, 600, 800 * 4, error)) {
+        if (!save_png(j.path, j.pixels.data(), 800, 600, 800 * 4, error, level)) {
             std::lock_guard<std::mutex> held(lock);
             if (first_error.empty())
                 first_error = error;

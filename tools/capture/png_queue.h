@@ -14,7 +14,7 @@
 
 class png_queue {
 public:
-    explicit png_queue(int workers);
+    png_queue(int workers, int level);
     ~png_queue();
     bool add(const std::string& path, SDL_Surface* screen); // copies the pixels; false after a failed write
     bool finish(std::string& error);                          // waits for every write
@@ -30,6 +30,7 @@ private:
     std::condition_variable changed;
     std::deque<job> jobs;
     bool closing = false;
+    int level;
     std::string first_error;
     std::vector<std::thread> threads;
 };
