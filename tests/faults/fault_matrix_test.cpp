@@ -252,6 +252,9 @@ const fault_case cases[] = {
 };
 // clang-format on
 
+// Names the row in test output (the default prints the bytes, padding too).
+void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
+
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> v;
@@ -354,5 +357,34 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
 
 INSTANTIATE_TEST_SUITE_P(Matrix, Fault, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<fault_case>& i) { return std::string(i.param.name); });
+
+// Found by fuzz/fuzz_picture: a 2 x 2 grey picture whose tIME chunk claims
+// more bytes than the file holds. The image loader's reader ignores short
+// reads, so libpng reads the same stale chunk header again and again and
+// IMG_Load never returns. Disabled until the program loads pictures through
+// a stream that fails past the end (reported); run it with
+// --gtest_also_run_disabled_tests.
+const char stalling_png[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02"
+    "\x08\x04\x00\x00\x00\xd8\xbf\xc5\xaf\x00\x00\x00\x04\x67\x41\x4d\x41\x00\x00\xb1\x8f\x0b\xfc\x61"
+    "\x05\x00\x00\x00\x02\x62\x4b\x47\x44\x00\xff\x87\x8f\xcc\xbf\x00\x00\x2a\x07\x74\x49\x4d\x45\x07"
+    "\xea\x0c\x0f\x09\x2e\x0b\x75\x9c\x84\x38\x00\x00\x00\x12\x49\x44\x41\x54\x08\xd7\x63\x6c\x70\x60"
+    "\x60\x60\x62\x60\x60\x60\x00\x00\x06\x9e\x00\xc4\x1d\x6a\x0e\x7a\x00\x00\x00\x25\x74\x45\x58\x74"
+    "\x64\x61\x74\x65\x3a\x63\x72\x65\x61\x74\x65\x00\x32\x30\x32\x36\x2d\x31\x32\x2d\x31\x35\x54\x30"
+    "\x39\x3a\x34\x36\x3a\x31\x31\x2b\x30\x30\x3a\x30\x30\xc2\xce\x15\x97\x00\x00\x00\x25\x74\x45\x58"
+    "\x74\x64\x61\x74\x65\x3a\x6d\x6f\x64\x69\x66\x79\x00\x32\x30\x32\x36\x2d\x31\x32\x2d\x31\x35\x54"
+    "\x30\x39\x3a\x34\x36\x3a\x31\x31\x2b\x30\x30\x3a\x30\x30\xb3\x93\xad\x2b\x00\x00\x00\x00\x49\x45"
+    "\x4e\x44\xae\x42\x60\x82";
+
+TEST(FaultFound, DISABLED_PictureEndingInsideAChunkEndsLoading)
+{
+    scratch_dir dir(false);
+    write_working_set();
+    write_file("data/satan.png", std::string(stalling_png, sizeof stalling_png - 1));
+    reset_program();
+    run_result r = run_demo();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("data/satan.png: cannot load picture: "), std::string::npos) << r.err;
+}
 
 } // namespace
