@@ -3,6 +3,54 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+// Walks the chunks of a PNG file; true when they reach IEND inside the file.
+static bool png_complete(const std::vector<Uint8>& f, std::string& reason)
+{
+    size_t pos = 8;
+    for (;;) {
+        if (f.size() - pos < 8) {
+            reason = "file ends before its IEND chunk";
+            return false;
+        }
+        Uint32 length = (Uint32)f[pos] << 24 | f[pos + 1] << 16 | f[pos + 2] << 8 | f[pos + 3];
+        std::string type((const char*)&f[pos + 4], 4);
+        if (length > 0x7FFFFFFF || f.size() - pos - 8 < (size_t)length + 4) {
+            reason = "file ends inside its " + type + " chunk";
+            return false;
+        }
+        if (type == "IEND")
+            return true;
+        pos += 12 + (size_t)length;
+    }
+}
+
+SDL_Surface* load_picture(const char* path)
+{
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (!file)
+        return NULL; // SDL's error: "Couldn't open PATH"
+    std::vector<Uint8> bytes;
+    Uint8 block[65536];
+    for (int n; (n = SDL_RWread(file, block, 1, sizeof block)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
+    SDL_RWclose(file);
+
+    if (bytes.empty()) {
+        IMG_SetError("file is empty");
+        return NULL;
+    }
+    static const Uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::string reason;
+    if (bytes.size() >= 8 && memcmp(bytes.data(), signature, 8) == 0 && !png_complete(bytes, reason)) {
+        IMG_SetError("%s", reason.c_str());
+        return NULL;
+    }
+    return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
+}
 
 SDL_Surface* display_copy(const char* path, SDL_Surface* loaded)
 {

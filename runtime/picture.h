@@ -1,9 +1,14 @@
-// Converting a decoded picture to the screen's format, for the scenes' direct
-// pixel work (32-bit words). A picture that could not be decoded or converted
-// is reported on standard error with its path and the reason, and comes back
-// null; the scenes then skip what needs it.
+// Loading pictures, and converting them to the screen's format for the
+// scenes' direct pixel work (32-bit words). A picture that could not be
+// decoded or converted is reported on standard error with its path and the
+// reason, and comes back null; the scenes then skip what needs it.
 #pragma once
 
 #include <SDL.h>
+
+// IMG_Load, but a PNG file that ends before its IEND chunk is refused with
+// IMG_GetError() saying so: the image loader ignores short reads, and on such
+// a file it can re-read a stale chunk header forever.
+SDL_Surface* load_picture(const char* path);
 
 SDL_Surface* display_copy(const char* path, SDL_Surface* loaded);

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include "runtime/picture.h"
 #include "runtime/state.h"
 
 font::font()
@@ -9,7 +10,7 @@ font::font()
     // Runs during static construction, before SDL is started: the image
     // loader needs nothing more for a plain software surface. A missing strip
     // leaves entry 0 null and every word transparent.
-    work_surface = IMG_Load("font.png");
+    work_surface = load_picture("font.png");
     surfaces.push_back(work_surface);
 }
 

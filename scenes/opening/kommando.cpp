@@ -47,17 +47,17 @@ void kommando::loadplay_audio()
 
 void kommando::lataa_kuvat()
 {
-    loaded_surface = IMG_Load("data/cross.png");
+    loaded_surface = load_picture("data/cross.png");
     cross_image = display_copy("data/cross.png", loaded_surface);
     SDL_FreeSurface(loaded_surface);
 
-    loaded_surface = IMG_Load("data/zipper.png");
+    loaded_surface = load_picture("data/zipper.png");
     zipper_image = display_copy("data/zipper.png", loaded_surface);
     SDL_FreeSurface(loaded_surface);
     if (zipper_image)
         SDL_SetColorKey(zipper_image, SDL_SRCCOLORKEY, SDL_MapRGB(zipper_image->format, 255, 255, 255));
 
-    loaded_surface = IMG_Load("data/pitkahatti.png");
+    loaded_surface = load_picture("data/pitkahatti.png");
     hat_image = display_copy("data/pitkahatti.png", loaded_surface);
     SDL_FreeSurface(loaded_surface);
 }

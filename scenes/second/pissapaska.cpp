@@ -44,11 +44,11 @@ void pissapaska::piirra()
         if (loaded == 0) {
             loaded = 1;
             std::cout << "moi" << "\n";
-            loaded_surface = IMG_Load("data/tausta.png");
+            loaded_surface = load_picture("data/tausta.png");
             background = display_copy("data/tausta.png", loaded_surface);
             SDL_FreeSurface(loaded_surface);
             std::cout << "moi" << "\n";
-            loaded_surface = IMG_Load("data/satan.png");
+            loaded_surface = load_picture("data/satan.png");
             hidden = display_copy("data/satan.png", loaded_surface);
             SDL_FreeSurface(loaded_surface);
             // Black is mapped through the hidden picture's format, which both

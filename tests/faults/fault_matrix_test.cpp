@@ -148,42 +148,42 @@ const fault_case cases[] = {
 
     {"FontMissing", missing("font.png"), nullptr, 0, "", "", 2, all},
     {"FontEmpty", empty("font.png"), nullptr, 0, "", "", 2, all},
-    {"FontTruncated", truncated("font.png"), nullptr, 0, "libpng error: IDAT: CRC error\n", "", 2, all},
+    {"FontTruncated", truncated("font.png"), nullptr, 0, "", "", 2, all},
     {"FontNotAPicture", not_data("font.png"), nullptr, 0, "", "", 2, all},
     {"FontHugeDeclaredSize", huge("font.png"), nullptr, 0, "", "", 2, all},
     {"FontBeyondLibpngLimits", beyond_libpng("font.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\n", "", 2, all},
 
     {"CrossMissing", missing("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: Couldn't open data/cross.png\n", "", 2, "zipper hat tausta satan"},
-    {"CrossEmpty", empty("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: Unsupported image format\n", "", 2, "zipper hat tausta satan"},
-    {"CrossTruncated", truncated("data/cross.png"), nullptr, 0, "libpng error: IDAT: CRC error\ndata/cross.png: cannot load picture: Error reading the PNG file.\n", "", 2, "zipper hat tausta satan"},
+    {"CrossEmpty", empty("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: file is empty\n", "", 2, "zipper hat tausta satan"},
+    {"CrossTruncated", truncated("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "zipper hat tausta satan"},
     {"CrossNotAPicture", not_data("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: Unsupported image format\n", "", 2, "zipper hat tausta satan"},
     {"CrossHugeDeclaredSize", huge("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: Out of memory\n", "", 2, "zipper hat tausta satan"},
     {"CrossBeyondLibpngLimits", beyond_libpng("data/cross.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/cross.png: cannot load picture: Error reading the PNG file.\n", "", 2, "zipper hat tausta satan"},
 
     {"ZipperMissing", missing("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: Couldn't open data/zipper.png\n", "", 2, "cross hat tausta satan"},
-    {"ZipperEmpty", empty("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: Unsupported image format\n", "", 2, "cross hat tausta satan"},
-    {"ZipperTruncated", truncated("data/zipper.png"), nullptr, 0, "libpng error: IDAT: CRC error\ndata/zipper.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross hat tausta satan"},
+    {"ZipperEmpty", empty("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: file is empty\n", "", 2, "cross hat tausta satan"},
+    {"ZipperTruncated", truncated("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "cross hat tausta satan"},
     {"ZipperNotAPicture", not_data("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: Unsupported image format\n", "", 2, "cross hat tausta satan"},
     {"ZipperHugeDeclaredSize", huge("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: Out of memory\n", "", 2, "cross hat tausta satan"},
     {"ZipperBeyondLibpngLimits", beyond_libpng("data/zipper.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/zipper.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross hat tausta satan"},
 
     {"HatMissing", missing("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: Couldn't open data/pitkahatti.png\n", "", 2, "cross zipper tausta satan"},
-    {"HatEmpty", empty("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper tausta satan"},
-    {"HatTruncated", truncated("data/pitkahatti.png"), nullptr, 0, "libpng error: IDAT: CRC error\ndata/pitkahatti.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper tausta satan"},
+    {"HatEmpty", empty("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: file is empty\n", "", 2, "cross zipper tausta satan"},
+    {"HatTruncated", truncated("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "cross zipper tausta satan"},
     {"HatNotAPicture", not_data("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper tausta satan"},
     {"HatHugeDeclaredSize", huge("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: Out of memory\n", "", 2, "cross zipper tausta satan"},
     {"HatBeyondLibpngLimits", beyond_libpng("data/pitkahatti.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/pitkahatti.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper tausta satan"},
 
     {"TaustaMissing", missing("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: Couldn't open data/tausta.png\n", "", 2, "cross zipper hat satan"},
-    {"TaustaEmpty", empty("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper hat satan"},
-    {"TaustaTruncated", truncated("data/tausta.png"), nullptr, 0, "libpng error: IDAT: CRC error\ndata/tausta.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper hat satan"},
+    {"TaustaEmpty", empty("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: file is empty\n", "", 2, "cross zipper hat satan"},
+    {"TaustaTruncated", truncated("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "cross zipper hat satan"},
     {"TaustaNotAPicture", not_data("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper hat satan"},
     {"TaustaHugeDeclaredSize", huge("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: Out of memory\n", "", 2, "cross zipper hat satan"},
     {"TaustaBeyondLibpngLimits", beyond_libpng("data/tausta.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/tausta.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper hat satan"},
 
     {"SatanMissing", missing("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: Couldn't open data/satan.png\n", "", 2, "cross zipper hat tausta"},
-    {"SatanEmpty", empty("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper hat tausta"},
-    {"SatanTruncated", truncated("data/satan.png"), nullptr, 0, "libpng error: IDAT: CRC error\ndata/satan.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper hat tausta"},
+    {"SatanEmpty", empty("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: file is empty\n", "", 2, "cross zipper hat tausta"},
+    {"SatanTruncated", truncated("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "cross zipper hat tausta"},
     {"SatanNotAPicture", not_data("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper hat tausta"},
     {"SatanHugeDeclaredSize", huge("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: Out of memory\n", "", 2, "cross zipper hat tausta"},
     {"SatanBeyondLibpngLimits", beyond_libpng("data/satan.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/satan.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper hat tausta"},
@@ -376,7 +376,7 @@ const char stalling_png[] =
     "\x30\x39\x3a\x34\x36\x3a\x31\x31\x2b\x30\x30\x3a\x30\x30\xb3\x93\xad\x2b\x00\x00\x00\x00\x49\x45"
     "\x4e\x44\xae\x42\x60\x82";
 
-TEST(FaultFound, DISABLED_PictureEndingInsideAChunkEndsLoading)
+TEST(FaultFound, PictureEndingInsideAChunkEndsLoading)
 {
     scratch_dir dir(false);
     write_working_set();
