@@ -4,7 +4,9 @@
 // The output is the same, byte for byte, on every run.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -40,13 +42,18 @@ void picture(const std::string& dir, const char* name, Image (*draw)())
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
-        return 2;
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fprintf(stderr, "usage: %s OUTDIR\n"
+                             "writes OUTDIR/font.png and OUTDIR/data/: the demo's pictures and songs\n",
+                     argv[0]);
+        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     std::string dir = argv[1];
     mkdir(dir.c_str(), 0755);
-    mkdir((dir + "/data").c_str(), 0755);
+    if (mkdir((dir + "/data").c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "assetgen: %s/data: %s\n", dir.c_str(), std::strerror(errno));
+        return 1;
+    }
 
     // The two songs are mixed against each other before encoding (their sum
     // must not clip), so both are synthesised first, then encoded in parallel.
