@@ -61,13 +61,13 @@ TEST(Mix, WavReadsBackAsWritten)
     std::vector<Sint16> samples = {0, 1, -1, 32767, -32768, 12345};
     std::string path = testing::TempDir() + "capture-mix.wav", error;
     ASSERT_TRUE(save_wav(path, samples, error)) << error;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buf;
     Uint32 len;
-    ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) << SDL_GetError();
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 2);
+    ASSERT_TRUE(SDL_LoadWAV(path.c_str(), &format, &buf, &len)) << SDL_GetError();
+    EXPECT_EQ(format.freq, 44100);
+    EXPECT_EQ(format.format, AUDIO_S16LSB);
+    EXPECT_EQ(format.channels, 2);
     ASSERT_EQ(len, samples.size() * 2);
     EXPECT_EQ(std::vector<Sint16>((Sint16*)buf, (Sint16*)buf + samples.size()), samples);
     SDL_FreeWAV(buf);

@@ -85,11 +85,11 @@ Rgb hat_silk(float x, float y, float half)
     float u = clampf((x - 400.f) / half, -1.f, 1.f);
     float nz = std::sqrt(1.f - u * u);
     float diffuse = clampf(0.35f * u + 0.75f * nz, 0.f, 1.f);
-    float spec = std::pow(clampf(1.f - std::fabs(u - 0.42f) * 3.f, 0.f, 1.f), 3.f);
+    float specular = std::pow(clampf(1.f - std::fabs(u - 0.42f) * 3.f, 0.f, 1.f), 3.f);
     float rim = std::pow(clampf(-u, 0.f, 1.f), 6.f);
     float fibre = 0.9f + 0.2f * value_noise(x * 0.9f, y / 40.f, 5);
     Rgb c = scale(hex(0x1c1226), (0.35f + 0.9f * diffuse) * fibre);
-    c = add(c, scale(hex(0xa090c0), spec * 0.55f));
+    c = add(c, scale(hex(0xa090c0), specular * 0.55f));
     c = add(c, scale(hex(0x6a2a70), rim * 0.8f));
     // Faint pinstripes keep the long climb readable while it scrolls.
     float stripe = std::fabs(std::fmod(u * 6.f + 6.f, 1.f) - 0.5f);
