@@ -1,10 +1,10 @@
 #include "run.h"
 
 #include "runtime/main.h"
+#include "runtime/picture.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
 
-#include <SDL_image.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -72,7 +72,7 @@ bool enter_data_dir(const std::string& dir, std::string& error)
     }
     if (Font.surfaces[0])
         SDL_FreeSurface(Font.surfaces[0]);
-    Font.surfaces[0] = IMG_Load("font.png");
+    Font.surfaces[0] = load_picture("font.png");
     Font.work_surface = Font.surfaces[0];
     return true;
 }
