@@ -132,3 +132,21 @@ TEST(Font, FlushFreesEverySurfaceOnce)
     EXPECT_EQ(Font.surfaces[8], nullptr);
     EXPECT_EQ(Font.surfaces[0], s);
 }
+
+// A row of more than 1092 characters does not fit a 16-bit pitch: the library
+// makes no surface, and the word is listed as null and skipped.
+TEST(Font, WordTooLongForASurfaceIsSkipped)
+{
+    use_strip(strip());
+    Font.text(std::string(1100, 'a'));
+    ASSERT_EQ(Font.surfaces.size(), 2u);
+    EXPECT_EQ(Font.surfaces[1], nullptr);
+    EXPECT_EQ(Font.work_surface, nullptr);
+    screen = make_screen();
+    Font.draw(0, 0, 1);
+    Font.flush(69);
+    Font.text("love"); // the next word is made as usual
+    ASSERT_NE(Font.surfaces[2], nullptr);
+    EXPECT_EQ(Font.surfaces[2]->w, 60);
+    SDL_FreeSurface(screen);
+}
