@@ -1,7 +1,5 @@
 #include "font.h"
 
-#include <SDL_image.h>
-
 #include "runtime/picture.h"
 #include "runtime/state.h"
 

@@ -1,7 +1,5 @@
 #include "kommando.h"
 
-#include <SDL_image.h>
-
 #include "runtime/picture.h"
 #include "runtime/seam.h"
 #include "runtime/state.h"
