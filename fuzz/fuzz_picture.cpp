@@ -4,14 +4,13 @@
 // file in a scratch working directory, where the other pictures are plain
 // ones, smaller than the real ones to keep each run short.
 #include "runtime/seam_virtual.h"
+#include "tests/as_constructed.h"
 #include "runtime/state.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,8 +58,7 @@ const Sint32 second_frames[] = {0, 40, 5100, 9040, 9080, 12600};
 
 void run_opening()
 {
-    memset((void*)&Kommando, 0, sizeof Kommando);
-    new (&Kommando) kommando();
+    as_constructed(Kommando);
     virtual_clock.now = 2040;
     Kommando.loadplay_audio();
     for (Sint32 t : opening_frames) {
@@ -74,8 +72,7 @@ void run_opening()
 
 void run_second()
 {
-    memset((void*)&Pissapaska, 0, sizeof Pissapaska);
-    new (&Pissapaska) pissapaska();
+    as_constructed(Pissapaska);
     for (Sint32 t : second_frames) {
         virtual_clock.now = 18540 + t;
         Pissapaska.piirra();

@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "as_constructed.h"
 #include "runtime/main.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,10 +21,8 @@ static const bool dummy_drivers = [] {
 
 void reset_program()
 {
-    memset((void*)&Kommando, 0, sizeof Kommando);
-    new (&Kommando) kommando();
-    memset((void*)&Pissapaska, 0, sizeof Pissapaska);
-    new (&Pissapaska) pissapaska();
+    as_constructed(Kommando);
+    as_constructed(Pissapaska);
     Font.surfaces.resize(1);
     Font.work_surface = Font.surfaces[0];
     memset(&Font.src_rect, 0, sizeof Font.src_rect);

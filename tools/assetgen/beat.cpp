@@ -48,30 +48,17 @@ std::vector<float> snare()
     return v;
 }
 
-std::vector<float> hat(float decay)
+// High-passed noise with an exponential decay: hats and the crash.
+std::vector<float> noise_burst(float seconds, uint32_t seed, float cutoff, float q, float decay)
 {
-    std::vector<float> v((size_t)(0.2f * RATE));
+    std::vector<float> v((size_t)(seconds * RATE));
     Noise n;
-    n.s = 99;
+    n.s = seed;
     Svf f;
     for (size_t i = 0; i < v.size(); ++i) {
         float t = (float)i / RATE;
-        f.run(n.next(), 7500.f, 1.f);
+        f.run(n.next(), cutoff, q);
         v[i] = f.hp * std::exp(-t * decay);
-    }
-    return v;
-}
-
-std::vector<float> crash()
-{
-    std::vector<float> v((size_t)(2.5f * RATE));
-    Noise n;
-    n.s = 5;
-    Svf f;
-    for (size_t i = 0; i < v.size(); ++i) {
-        float t = (float)i / RATE;
-        f.run(n.next(), 5000.f, 0.7f);
-        v[i] = f.hp * std::exp(-t * 1.8f);
     }
     return v;
 }
@@ -124,7 +111,9 @@ int64_t at(float seconds) { return (int64_t)std::lround(seconds * RATE); }
 Song compose_beat()
 {
     Song drums = make_song(LENGTH), music = make_song(LENGTH), lead = make_song(LENGTH);
-    const std::vector<float> k = kick(), sn = snare(), hc = hat(40.f), ho = hat(9.f), cr = crash();
+    const std::vector<float> k = kick(), sn = snare(), hc = noise_burst(0.2f, 99, 7500.f, 1.f, 40.f),
+                             ho = noise_burst(0.2f, 99, 7500.f, 1.f, 9.f),
+                             cr = noise_burst(2.5f, 5, 5000.f, 0.7f, 1.8f);
 
     for (int b = 0; b < 21; ++b) {
         float t0 = b * BAR;
