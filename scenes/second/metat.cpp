@@ -13,35 +13,67 @@
 
 #include <cmath>
 
+// The light of step (i, j), the same for both boxes and for every call: v =
+// 1270 / distance from the centre step, put into bits 8-15 and 16-23 and capped
+// at 0x7F7F00; the centre step itself gets nothing.
+struct glow_table {
+    Uint32 glow[240][240];
+    glow_table()
+    {
+        for (int i = 0; i < 240; i++)
+            for (int j = 0; j < 240; j++) {
+                Uint32 g = 0;
+                int d2 = (i - 120) * (i - 120) + (j - 120) * (j - 120);
+                if (d2 != 0) {
+                    Uint32 v = (int)(1270.0 / sqrt(d2));
+                    g = v * 256 + v * 65536;
+                    if (g > 8355584)
+                        g = 8355584;
+                }
+                glow[i][j] = g;
+            }
+    }
+};
+
 void pissapaska::metat()
 {
+    static const glow_table table; // built on the first call
     Uint8* pixels = (Uint8*)screen->pixels;
+    int pitch = screen->pitch;
+
+    // The boxes' positions depend on the clock reading alone, so they are
+    // worked out again only when a reading differs from the one before. The
+    // clock is still read at every step: the positions follow it within a
+    // pass, and a box shifts from the column where the reading moves on.
+    Sint32 last_t = 0;
+    bool have_t = false;
+    Sint32 x1 = blob1_x, y1 = blob1_y, x2 = blob2_x, y2 = blob2_y;
+    Sint32 px = point_x, py = point_y;
     for (int i = 0; i < 240; i++) {
+        const Uint32* glow = table.glow[i];
         for (int j = 0; j < 240; j++) {
             Sint32 t = ticks() - start_ticks - 15000;
-
-            Uint32 glow = 0;
-            int d2 = (i - 120) * (i - 120) + (j - 120) * (j - 120);
-            if (d2 != 0) {
-                Uint32 v = (int)(1270.0 / sqrt(d2));
-                glow = v * 256 + v * 65536;
-                if (glow > 8355584)
-                    glow = 8355584;
+            if (!have_t || t != last_t) {
+                double s = sin(t / 100.0);
+                x1 = (int)(t / 10.0 + 1.0);
+                y1 = (int)(s * 14.0 + 50.0);
+                x2 = (int)(800.0 - t / 10.0);
+                y2 = (int)(s * 14.0 + 45.0);
+                last_t = t;
+                have_t = true;
             }
 
-            blob1_x = (int)(t / 10.0 + 1.0);
-            blob1_y = (int)(sin(t / 100.0) * 14.0 + 50.0);
-            point_x = blob1_x + i;
-            point_y = blob1_y + j;
-            if (point_y >= 0 && point_x >= 0 && point_y <= 599 && point_x <= 799)
-                *(Uint32*)(pixels + point_y * screen->pitch + point_x * 4) += glow;
+            px = x1 + i;
+            py = y1 + j;
+            if (py >= 0 && px >= 0 && py <= 599 && px <= 799)
+                *(Uint32*)(pixels + py * pitch + px * 4) += glow[j];
 
-            blob2_x = (int)(800.0 - t / 10.0);
-            blob2_y = (int)(sin(t / 100.0) * 14.0 + 45.0);
-            point_x = blob2_x - i;
-            point_y = blob2_y + j;
-            if (point_y >= 0 && point_x >= 0 && point_y <= 599 && point_x <= 799)
-                *(Uint32*)(pixels + point_y * screen->pitch + point_x * 4) += glow;
+            px = x2 - i;
+            py = y2 + j;
+            if (py >= 0 && px >= 0 && py <= 599 && px <= 799)
+                *(Uint32*)(pixels + py * pitch + px * 4) += glow[j];
         }
     }
+    blob1_x = x1, blob1_y = y1, blob2_x = x2, blob2_y = y2;
+    point_x = px, point_y = py;
 }
