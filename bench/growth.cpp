@@ -72,6 +72,19 @@ static void glow_position(benchmark::State& state)
         Pissapaska.metat();
 }
 
+// The glow pass with the clock moving on by `ms` at every one of its readings,
+// from the reading where both blobs are centred: with 1 ms every step sees a
+// new reading and works the positions out afresh.
+static void glow_clock_moving(benchmark::State& state)
+{
+    virtual_clock.step_per_read = state.range(0);
+    for (auto _ : state) {
+        virtual_clock.now = second_start + 17795;
+        Pissapaska.metat();
+    }
+    virtual_clock.step_per_read = 0;
+}
+
 static const char* pictures[] = {"font.png", "data/cross.png", "data/zipper.png",
                                   "data/tausta.png", "data/satan.png", "data/pitkahatti.png"};
 
@@ -103,4 +116,5 @@ GROWTH("growth/circle_radius", circle_radius)->Arg(10)->Arg(100)->Arg(200)->Arg(
 GROWTH("growth/reveal_no_glow_elapsed", reveal)->Arg(100)->Arg(2000)->Arg(4000)->Arg(6000)->Arg(8999);
 GROWTH("growth/dissolve_no_glow_after_frames", dissolve_holes)->Arg(0)->Arg(50)->Arg(150)->Arg(460)->Iterations(10);
 GROWTH("growth/glow_elapsed", glow_position)->Arg(1000)->Arg(12700)->Arg(17795)->Arg(22000);
+GROWTH("growth/glow_ms_per_read", glow_clock_moving)->Arg(0)->Arg(1);
 GROWTH("growth/picture_load", picture_load)->DenseRange(0, 5);
