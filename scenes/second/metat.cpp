@@ -43,8 +43,10 @@ void pissapaska::metat()
 
     // The boxes' positions depend on the clock reading alone, so they are
     // worked out again only when a reading differs from the one before. The
-    // clock is still read at every step: the positions follow it within a
-    // pass, and a box shifts from the column where the reading moves on.
+    // clock is still read at every step: a pass lasts long enough on the real
+    // clock for the reading to move on, and from that step on the boxes take
+    // the new positions. The fields are kept in locals (a pixel store could
+    // alias them) and get the last step's values at the end.
     Sint32 last_t = 0;
     bool have_t = false;
     Sint32 x1 = blob1_x, y1 = blob1_y, x2 = blob2_x, y2 = blob2_y;
