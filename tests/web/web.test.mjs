@@ -1,0 +1,143 @@
+// The demo's page in headless Chromium: frames equal to the native program's,
+// played in real time with its sounds, and bad data handled as natively.
+// Run by tests/web/run.sh, which builds the site and the native stills:
+//   SITE=<build-web/site> STILLS=<dir of still-MS.png> READINGS=MS,... SEED=N
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { PNG } from 'pngjs';
+import { serve, launch, canvasPixels } from './browser.mjs';
+
+const SITE = process.env.SITE;
+const STILLS = process.env.STILLS;
+const READINGS = (process.env.READINGS || '').split(',').filter(Boolean).map(Number);
+const SEED = process.env.SEED || '1';
+const SHOTS = process.env.SHOTS; // where the real-time test leaves its screenshot, if set
+
+function differences(rgba, native) {
+  let count = 0, first = null;
+  for (let i = 0, j = 0; i < native.data.length; i += 4, j += 4)
+    for (let c = 0; c < 3; c++)
+      if (rgba[j + c] !== native.data[i + c]) {
+        count++;
+        if (!first)
+          first = `x ${(i / 4) % 800} y ${Math.floor(i / 4 / 800)}: page ${rgba.subarray(j, j + 3).join(',')} native ${native.data.subarray(i, i + 3).join(',')}`;
+        break;
+      }
+  return { count, first };
+}
+
+// Waits for the page to hold the still at a reading; then lets it go on.
+async function holdAt(page, reading) {
+  await page.waitForFunction((r) => window.demo && window.demo.still === r, reading, { timeout: 60000 });
+}
+
+test('every phase renders the native frame at its clock reading', async () => {
+  assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
+  const server = await serve(SITE);
+  const b = await launch();
+  try {
+    await b.page.goto(`${server.url}?still=${READINGS.join(',')}&seed=${SEED}`);
+    for (const reading of READINGS) {
+      await holdAt(b.page, reading);
+      const native = PNG.sync.read(readFileSync(join(STILLS, `still-${String(reading).padStart(5, '0')}.png`)));
+      assert.equal(native.width, 800);
+      const d = differences(await canvasPixels(b.page), native);
+      assert.equal(d.count, 0, `clock ${reading}: ${d.count} pixels differ, first at ${d.first}`);
+      await b.page.evaluate(() => window.demo.resume());
+    }
+    await b.page.waitForFunction(() => window.demo.done, null, { timeout: 60000 });
+    assert.deepEqual(b.errors, []);
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+test('played in real time: gesture, sounds at their moments, 25 frames a second, Escape', async () => {
+  const server = await serve(SITE);
+  const b = await launch();
+  try {
+    const page = b.page;
+    await page.goto(server.url);
+    await page.waitForFunction(() => document.getElementById('start-text').textContent.includes('click'), null,
+                               { timeout: 10000 });
+    assert.equal(await page.evaluate(() => window.demo.frames.length), 0, 'nothing runs before the gesture');
+    await page.click('#start');
+    await page.waitForFunction(() => window.demo.audio && window.demo.audio.state === 'running', null, { timeout: 5000 });
+
+    // Both sounds by the opening scene's cue, 2.5 s into the scene (the scene starts after 2 s).
+    await page.waitForFunction(() => window.demo.log.filter((e) => e.kind === 'sound').length === 2, null,
+                               { timeout: 15000 });
+    const log = await page.evaluate(() => window.demo.log);
+    const sounds = log.filter((e) => e.kind === 'sound').map((e) => Number(e.text));
+    const frames0 = await page.evaluate(() => window.demo.frames);
+    assert.ok(sounds[0] <= 40, `first sound at clock ${sounds[0]} ms, before the first frame`);
+    assert.ok(sounds[1] > 4500 && sounds[1] <= 4620, `second sound at clock ${sounds[1]} ms`);
+    assert.ok(frames0.length > 0);
+
+    // At least 6 s of frames; the rate is counted over 5 s of them.
+    await page.waitForFunction(() => {
+      const f = window.demo.frames;
+      return f.length > 0 && f[f.length - 1] - f[0] > 6500;
+    }, null, { timeout: 20000 });
+    const frames = await page.evaluate(() => window.demo.frames);
+    const from = frames[0] + 1000;
+    const inFive = frames.filter((t) => t >= from && t < from + 5000).length;
+    assert.ok(inFive >= 123 && inFive <= 126, `${inFive} frames in 5 s`);
+
+    // The opening scene is on screen: the hat and the cross cover most of it.
+    const shot = PNG.sync.read(await page.screenshot(SHOTS ? { path: join(SHOTS, 'web-opening.png') } : {}));
+    let lit = 0;
+    for (let i = 0; i < shot.data.length; i += 4)
+      lit += shot.data[i] + shot.data[i + 1] + shot.data[i + 2] > 30;
+    assert.ok(lit > 0.5 * shot.width * shot.height, `${lit} lit pixels of ${shot.width * shot.height}`);
+
+    await page.keyboard.down('Escape');
+    await page.waitForFunction(() => window.demo.done, null, { timeout: 5000 });
+    await page.keyboard.up('Escape');
+    assert.ok(await page.isVisible('#end'), 'the end card is shown');
+    assert.ok(await page.isVisible('#again'));
+    const lines = await page.evaluate(() => window.demo.log.filter((e) => e.kind === 'stdout').map((e) => e.text));
+    assert.ok(lines.filter((l) => /^\d+$/.test(l)).length >= 12, 'the frame report went to the console');
+    assert.deepEqual(b.errors, []);
+    console.log(`real time: ${inFive / 5} frames a second, sounds at clock ${sounds[0]} and ${sounds[1]} ms`);
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+test('a missing picture and sound, and files that are neither, give the native messages; the run goes on', async () => {
+  const server = await serve(SITE, {
+    'data/cross.png': null,
+    'data/sample.ogg': null,
+    'data/satan.png': 'not a picture\n',
+    'data/paras.ogg': 'not a sound\n',
+  });
+  const b = await launch();
+  try {
+    const page = b.page;
+    await page.goto(`${server.url}?still=2400,30000,46040&seed=${SEED}`);
+    for (const reading of [2400, 30000, 46040]) {
+      await holdAt(page, reading);
+      await page.evaluate(() => window.demo.resume());
+    }
+    await page.waitForFunction(() => window.demo.done, null, { timeout: 60000 });
+    const log = await page.evaluate(() => window.demo.log);
+    const out = log.filter((e) => e.kind === 'stdout' && !/^\d+$/.test(e.text)).map((e) => e.text);
+    const err = log.filter((e) => e.kind === 'stderr').map((e) => e.text);
+    assert.deepEqual(out, ['Mix_LoadWAV: data/sample.ogg: Couldn\'t open data/sample.ogg', 'moi', 'moi']);
+    assert.deepEqual(err, ['data/cross.png: cannot load picture: Couldn\'t open data/cross.png',
+                           'data/satan.png: cannot load picture: Unsupported image format']);
+    const shown = await page.evaluate(() => [...document.querySelectorAll('#messages div')].map((d) => d.textContent));
+    assert.deepEqual(shown, [out[0], ...err]);
+    for (const line of [out[0], ...err])
+      assert.ok(b.consoleLines.includes(line), `console: ${line}`);
+    assert.deepEqual(b.errors, []);
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
