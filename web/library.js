@@ -23,6 +23,7 @@ mergeInto(LibraryManager.library, {
   web_escape_held: function () { return Module.page.escapeHeld() ? 1 : 0; },
   web_quit_asked: function () { return Module.page.quitAsked() ? 1 : 0; },
 
+  web_sound_find: function (bytes, size) { return Module.page.soundFind(HEAPU8.subarray(bytes, bytes + size)); },
   web_sound_load: function (samples, frames, channels, rate) {
     return Module.page.soundLoad(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), frames, channels, rate);
   },

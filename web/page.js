@@ -17,10 +17,11 @@ const context = canvas.getContext('2d');
 const startCard = document.getElementById('start');
 const endCard = document.getElementById('end');
 const messages = document.getElementById('messages');
+startCard.hidden = driven;
 
 // What tests and the benchmark read: the program's lines and sound starts,
 // the presentation time of every frame, the held still, the benchmark.
-const demo = window.demo = { log: [], frames: [], still: null, done: false, readyAt: null, bench: null, runs: 0 };
+const demo = window.demo = { log: [], frames: [], still: null, done: false, readyAt: null, bench: null, runs: 0, frameClocks: [] };
 
 function note(kind, text) {
   demo.log.push({ t: performance.now(), kind, text });
@@ -49,6 +50,27 @@ let benchMarks = [];
 const files = Promise.all(DATA_FILES.map((name) =>
   fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)));
 
+// The browser decodes the sounds while the page waits (the program finds them
+// by their bytes when it loads them); what it cannot decode, the program
+// decodes itself, or refuses as natively.
+let fileBytes = [];
+let decodedSounds = [];
+const soundsDecoded = files.then((data) => {
+  fileBytes = data.map((d) => d && new Uint8Array(d));
+  const decoder = new OfflineAudioContext(2, 1, 44100);
+  return Promise.all(data.map((d, i) => (d && DATA_FILES[i].endsWith('.ogg')
+    ? decoder.decodeAudioData(d.slice(0)).catch(() => null) : null)));
+}).then((buffers) => { decodedSounds = buffers; });
+
+function sameBytes(a, b) {
+  if (!a || a.length !== b.length)
+    return false;
+  for (let i = 0; i < a.length; i++)
+    if (a[i] !== b[i])
+      return false;
+  return true;
+}
+
 const page = {
   port: null,
   present(bytes, w, h) {
@@ -62,6 +84,13 @@ const page = {
   },
   escapeHeld: () => escapeHeld,
   quitAsked: () => false,
+  soundFind(bytes) {
+    const i = decodedSounds.findIndex((buffer, k) => buffer && sameBytes(fileBytes[k], bytes));
+    if (i < 0)
+      return -1;
+    sounds.push(decodedSounds[i]);
+    return sounds.length - 1;
+  },
   soundLoad(samples, frames, channels, rate) {
     if (!audio || frames <= 0)
       return -1;
@@ -100,6 +129,7 @@ const page = {
     else if (!driven)
       endCard.hidden = false;
     prepare();
+    decodePicturesAhead();
   },
   option(name) {
     const v = params.get(name);
@@ -110,7 +140,12 @@ const page = {
     demo.still = clock;
     demo.resume = () => { demo.still = null; wakeUp(); };
   },
-  frameDone(clock) { benchMarks.push([clock, performance.now()]); },
+  frameDone(clock) {
+    if (params.has('bench'))
+      benchMarks.push([clock, performance.now()]);
+    else if (demo.frameClocks.length < 2000)
+      demo.frameClocks.push(clock);
+  },
 };
 
 // The heaviest frames: the dissolve with both blobs on screen.
@@ -130,7 +165,7 @@ function finishBench() {
 // the gesture.
 let prepared = null;
 function prepare() {
-  prepared = files.then((data) => createDemo({
+  prepared = Promise.all([files, soundsDecoded]).then(([data]) => createDemo({
     page,
     noInitialRun: true,
     print: (t) => programLine(t, false),
@@ -145,6 +180,7 @@ function prepare() {
 
 function run() {
   demo.done = false;
+  demo.frameClocks = [];
   demo.runs++;
   sounds = [];
   messages.textContent = '';
@@ -159,15 +195,39 @@ function run() {
   });
 }
 
+// One picture per turn of the event loop, so that the page stays responsive.
+function decodePicturesAhead() {
+  const names = DATA_FILES.filter((n) => n.startsWith('data/') && n.endsWith('.png'));
+  const next = () => {
+    if (!prepared || names.length === 0 || document.body.classList.contains('playing'))
+      return;
+    const name = names.shift();
+    if (names.length === 0)
+      demo.picturesAhead = true;
+    prepared.then((m) => {
+      if (!document.body.classList.contains('playing'))
+        m.ccall('web_decode_ahead', null, ['string'], [name]);
+      setTimeout(next, 0);
+    });
+  };
+  next();
+}
+
+// The program and its data have arrived and the first instance is built; a
+// gesture before that starts the run once it is.
+const ready = new Promise((loaded) => addEventListener('load', loaded)).then(prepare).then(() => {
+  demo.readyAt = performance.now();
+});
+
 function start() {
-  if (!startCard.classList.contains('ready') || startCard.hidden)
+  if (startCard.hidden)
     return;
   startCard.hidden = true;
   if (!audio)
     audio = demo.audio = new AudioContext();
   audio.resume();
   note('start', '');
-  run();
+  ready.then(run);
 }
 
 function toggleFullscreen() {
@@ -196,15 +256,11 @@ document.getElementById('again').addEventListener('click', () => {
 });
 
 context.fillRect(0, 0, canvas.width, canvas.height);
-window.addEventListener('load', () => {
-  prepare().then(() => {
-    demo.readyAt = performance.now();
-    startCard.classList.add('ready');
-    if (driven) {
-      startCard.hidden = true;
-      run();
-    } else {
-      document.getElementById('start-text').textContent = 'click or press any key to start';
-    }
-  });
+ready.then(() => {
+  if (driven) {
+    startCard.hidden = true;
+    run();
+  } else {
+    decodePicturesAhead();
+  }
 });

@@ -111,23 +111,19 @@ SDL_RWops* SDL_RWFromFile(const char* file, const char* mode)
         return NULL;
     }
     SDL_RWops* rw = (SDL_RWops*)calloc(1, sizeof(SDL_RWops));
-    size_t cap = 0, n;
-    Uint8 block[65536];
-    while (rw && (n = fread(block, 1, sizeof block, f)) > 0) {
-        Uint8* grown = (Uint8*)realloc(rw->owned, cap + n);
-        if (!grown)
-            break;
-        memcpy(grown + cap, block, n);
-        rw->owned = grown;
-        cap += n;
-    }
+    long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
+    rewind(f);
+    Uint8* bytes = rw && size >= 0 && size < 0x7FFFFFFF ? (Uint8*)malloc((size_t)size + 1) : NULL;
+    size_t got = bytes ? fread(bytes, 1, (size_t)size, f) : 0;
     fclose(f);
-    if (!rw) {
+    if (!bytes) {
+        free(rw);
         SDL_SetError("Out of memory");
         return NULL;
     }
-    rw->data = rw->owned;
-    rw->size = (int)cap;
+    rw->owned = bytes;
+    rw->data = bytes;
+    rw->size = (int)got;
     return rw;
 }
 

@@ -7,6 +7,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
@@ -16,6 +18,46 @@
 #include <stb/stb_image.h>
 
 SDL_Surface* IMG_Load(const char* file) { return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1); }
+
+// Pictures decoded ahead, while the page waits for its gesture, by their
+// bytes: the scenes' loading then takes a copy instead of decoding again.
+namespace {
+struct decoded {
+    Uint64 digest;
+    int size;
+    SDL_Surface* surface;
+};
+std::vector<decoded> ahead;
+
+Uint64 digest_of(const Uint8* b, int size)
+{
+    Uint64 h = 14695981039346656037ULL;
+    for (int i = 0; i < size; i++)
+        h = (h ^ b[i]) * 1099511628211ULL;
+    return h;
+}
+
+SDL_Surface* copy_of(const SDL_Surface* s)
+{
+    const SDL_PixelFormat* f = s->format;
+    SDL_Surface* c = web_new_surface(s->w, s->h, f->BytesPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+    if (c)
+        memcpy(c->pixels, s->pixels, (size_t)s->pitch * s->h);
+    return c;
+}
+} // namespace
+
+extern "C" void web_decode_ahead(const char* file)
+{
+    SDL_RWops* rw = SDL_RWFromFile(file, "rb");
+    if (!rw)
+        return;
+    int size;
+    Uint64 digest = digest_of(web_rw_rest(rw, &size), size);
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (s)
+        ahead.push_back({digest, size, s});
+}
 
 SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
 {
@@ -27,7 +69,13 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
     const Uint8* bytes = web_rw_rest(src, &size);
     static const Uint8 png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     SDL_Surface* s = NULL;
-    if (size < 8 || memcmp(bytes, png_signature, 8) != 0) {
+    Uint64 digest = ahead.empty() ? 0 : digest_of(bytes, size);
+    for (const decoded& d : ahead)
+        if (d.size == size && d.digest == digest)
+            s = copy_of(d.surface);
+    if (s) {
+        // a copy of the picture decoded ahead
+    } else if (size < 8 || memcmp(bytes, png_signature, 8) != 0) {
         SDL_SetError("Unsupported image format");
     } else {
         int w, h, n;

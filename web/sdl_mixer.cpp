@@ -1,6 +1,8 @@
-// SDL_mixer for the browser: a whole sound decoded into memory at load
-// (Ogg Vorbis through stb_vorbis, or 16-bit PCM WAV), handed to the page,
-// which plays it through its Web Audio context. The mixer's failure texts are
+// SDL_mixer for the browser: a whole sound decoded into memory at load, played
+// through the page's Web Audio context. The page has the browser decode the
+// Ogg Vorbis files it fetched while it waits for its gesture; other bytes are
+// decoded here (Ogg Vorbis through stb_vorbis, or 16-bit PCM WAV) and handed
+// to the page. The mixer's failure texts are
 // kept.
 #include <SDL_mixer.h>
 
@@ -77,7 +79,16 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
         int size, channels = 0, rate = 0, frames = 0;
         const Uint8* bytes = web_rw_rest(src, &size);
         Sint16* samples = NULL;
-        if (size >= 4 && !memcmp(bytes, "OggS", 4)) {
+        int decoded_ahead = size >= 4 && !memcmp(bytes, "OggS", 4) ? web_sound_find(bytes, size) : -1;
+        if (decoded_ahead >= 0) {
+            chunk = (Mix_Chunk*)calloc(1, sizeof(Mix_Chunk));
+            if (chunk) {
+                chunk->volume = 128;
+                chunk->sound_id = decoded_ahead;
+            } else {
+                SDL_SetError("Out of memory");
+            }
+        } else if (size >= 4 && !memcmp(bytes, "OggS", 4)) {
             frames = stb_vorbis_decode_memory(bytes, size, &channels, &rate, &samples);
             if (frames < 0) {
                 samples = NULL;

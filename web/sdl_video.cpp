@@ -110,15 +110,24 @@ Uint32 SDL_MapRGB(const SDL_PixelFormat* f, Uint8 r, Uint8 g, Uint8 b)
            f->Amask;
 }
 
-// One pixel of any of the layer's formats as R, G, B, A bytes.
-static void read_rgba(const SDL_PixelFormat* f, const Uint8* p, Uint8 c[4])
-{
-    Uint32 v = f->BytesPerPixel == 4 ? *(const Uint32*)p : p[0] | p[1] << 8 | p[2] << 16;
-    c[0] = v >> shift_of(f->Rmask);
-    c[1] = v >> shift_of(f->Gmask);
-    c[2] = v >> shift_of(f->Bmask);
-    c[3] = f->Amask ? v >> shift_of(f->Amask) : 255;
-}
+// Reads pixels of one format as R, G, B, A bytes.
+struct pixel_reader {
+    int bytes, r, g, b, a;
+    bool alpha;
+    explicit pixel_reader(const SDL_PixelFormat* f)
+        : bytes(f->BytesPerPixel), r(shift_of(f->Rmask)), g(shift_of(f->Gmask)), b(shift_of(f->Bmask)),
+          a(shift_of(f->Amask)), alpha(f->Amask != 0)
+    {
+    }
+    void read(const Uint8* p, Uint8 c[4]) const
+    {
+        Uint32 v = bytes == 4 ? *(const Uint32*)p : p[0] | p[1] << 8 | p[2] << 16;
+        c[0] = v >> r;
+        c[1] = v >> g;
+        c[2] = v >> b;
+        c[3] = alpha ? v >> a : 255;
+    }
+};
 
 static Uint32 source_word(const SDL_PixelFormat* f, const Uint8* p)
 {
@@ -134,12 +143,13 @@ SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface)
     SDL_Surface* d = new_xrgb(surface->w, surface->h);
     if (!d)
         return NULL;
+    pixel_reader reader(surface->format);
     for (int y = 0; y < surface->h; y++) {
         const Uint8* src = (const Uint8*)surface->pixels + y * surface->pitch;
         Uint32* dst = (Uint32*)((Uint8*)d->pixels + y * d->pitch);
-        for (int x = 0; x < surface->w; x++, src += surface->format->BytesPerPixel) {
+        for (int x = 0; x < surface->w; x++, src += reader.bytes) {
             Uint8 c[4];
-            read_rgba(surface->format, src, c);
+            reader.read(src, c);
             dst[x] = (Uint32)c[0] << 16 | c[1] << 8 | c[2];
         }
     }
@@ -201,6 +211,7 @@ static void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int d
     bool keyed = src->flags & SDL_SRCCOLORKEY;
     Uint32 key = sf->colorkey;
     bool alpha = sf->Amask && (src->flags & SDL_SRCALPHA);
+    pixel_reader reader(sf);
     for (int y = 0; y < h; y++) {
         const Uint8* s = (const Uint8*)src->pixels + (sy + y) * src->pitch + sx * sb;
         Uint32* d = (Uint32*)((Uint8*)dst->pixels + (dy + y) * dst->pitch) + dx;
@@ -212,7 +223,7 @@ static void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int d
                 continue;
             }
             Uint8 c[4];
-            read_rgba(sf, s, c);
+            reader.read(s, c);
             if (alpha) {
                 Uint32 o = *d;
                 *d = (Uint32)blend(255, o >> 24, c[3]) << 24 | (Uint32)blend(c[0], o >> 16 & 255, c[3]) << 16 |

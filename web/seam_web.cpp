@@ -59,8 +59,11 @@ void sleep_ms(Uint32 ms)
 int flip(SDL_Surface* surface)
 {
     switch (current().how) {
-    case mode::played:
-        return SDL_Flip(surface);
+    case mode::played: {
+        int r = SDL_Flip(surface);
+        web_frame_done(SDL_GetTicks());
+        return r;
+    }
     case mode::bench:
         web_frame_done(seam.now);
         return 0;

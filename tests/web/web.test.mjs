@@ -61,8 +61,10 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
   try {
     const page = b.page;
     await page.goto(server.url);
-    await page.waitForFunction(() => document.getElementById('start-text').textContent.includes('click'), null,
-                               { timeout: 10000 });
+    assert.ok(await page.isVisible('#start'), 'the start card is shown');
+    assert.match(await page.textContent('#start'), /click or press any key to start/);
+    // As a visitor reading the card would, waits for everything to arrive.
+    await page.waitForFunction(() => window.demo.readyAt && window.demo.picturesAhead, null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => window.demo.frames.length), 0, 'nothing runs before the gesture');
     await page.click('#start');
     await page.waitForFunction(() => window.demo.audio && window.demo.audio.state === 'running', null, { timeout: 5000 });
@@ -73,19 +75,25 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     const log = await page.evaluate(() => window.demo.log);
     const sounds = log.filter((e) => e.kind === 'sound').map((e) => Number(e.text));
     const frames0 = await page.evaluate(() => window.demo.frames);
-    assert.ok(sounds[0] <= 40, `first sound at clock ${sounds[0]} ms, before the first frame`);
-    assert.ok(sounds[1] > 4500 && sounds[1] <= 4620, `second sound at clock ${sounds[1]} ms`);
+    // The opening scene starts its clock in its first frame, after loading its
+    // pictures: in the first frame drawn after 2000 ms or, when a frame came
+    // at 2000 exactly, the one after it.
+    const clocks = await page.evaluate(() => window.demo.frameClocks);
+    assert.ok(sounds[0] <= clocks[0], `first sound at clock ${sounds[0]} ms, first frame at ${clocks[0]} ms`);
+    const k = clocks.findIndex((c) => c > 2000);
+    const cue = [clocks[k] + 2500, clocks[k + 1] + 2500 + 45];
+    assert.ok(sounds[1] >= cue[0] && sounds[1] <= cue[1], `second sound at clock ${sounds[1]} ms, not in ${cue}`);
     assert.ok(frames0.length > 0);
 
-    // At least 6 s of frames; the rate is counted over 5 s of them.
+    // The rate over 5 s of the clock, from after the opening scene's loading.
     await page.waitForFunction(() => {
-      const f = window.demo.frames;
-      return f.length > 0 && f[f.length - 1] - f[0] > 6500;
+      const c = window.demo.frameClocks;
+      return c.length > 0 && c[c.length - 1] >= 7700;
     }, null, { timeout: 20000 });
-    const frames = await page.evaluate(() => window.demo.frames);
-    const from = frames[0] + 1000;
-    const inFive = frames.filter((t) => t >= from && t < from + 5000).length;
-    assert.ok(inFive >= 123 && inFive <= 126, `${inFive} frames in 5 s`);
+    const all = await page.evaluate(() => window.demo.frameClocks);
+    const inFive = all.filter((c) => c >= 2600 && c < 7600).length;
+    const gaps = all.slice(1).map((c, i) => c - all[i]).filter((g) => g > 41);
+    assert.ok(inFive >= 123 && inFive <= 126, `${inFive} frames in 5 s; gaps over 41 ms: ${gaps.join(' ')}`);
 
     // The opening scene is on screen: the hat and the cross cover most of it.
     const shot = PNG.sync.read(await page.screenshot(SHOTS ? { path: join(SHOTS, 'web-opening.png') } : {}));
@@ -102,7 +110,8 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     const lines = await page.evaluate(() => window.demo.log.filter((e) => e.kind === 'stdout').map((e) => e.text));
     assert.ok(lines.filter((l) => /^\d+$/.test(l)).length >= 12, 'the frame report went to the console');
     assert.deepEqual(b.errors, []);
-    console.log(`real time: ${inFive / 5} frames a second, sounds at clock ${sounds[0]} and ${sounds[1]} ms`);
+    console.log(`real time: ${inFive / 5} frames a second, sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
+                `opening scene's first frames presented at ${clocks[k]} and ${clocks[k + 1]} ms`);
   } finally {
     await b.close();
     await server.close();
