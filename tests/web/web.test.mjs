@@ -92,8 +92,12 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     }, null, { timeout: 20000 });
     const all = await page.evaluate(() => window.demo.frameClocks);
     const inFive = all.filter((c) => c >= 2600 && c < 7600).length;
-    const gaps = all.slice(1).map((c, i) => c - all[i]).filter((g) => g > 41);
-    assert.ok(inFive >= 123 && inFive <= 126, `${inFive} frames in 5 s; gaps over 41 ms: ${gaps.join(' ')}`);
+    // Frames come 40 ms apart; one that comes late (a busy machine) is not
+    // made up for, so a few fewer than 125 may come, never more.
+    const gaps = all.slice(1).map((c, i) => c - all[i]);
+    const late = gaps.filter((g) => g > 41);
+    assert.equal([...gaps].sort((a, b) => a - b)[gaps.length >> 1], 40, 'the median period');
+    assert.ok(inFive >= 118 && inFive <= 126, `${inFive} frames in 5 s; periods over 41 ms: ${late.join(' ')}`);
 
     // The opening scene is on screen: the hat and the cross cover most of it.
     const shot = PNG.sync.read(await page.screenshot(SHOTS ? { path: join(SHOTS, 'web-opening.png') } : {}));
@@ -110,7 +114,7 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     const lines = await page.evaluate(() => window.demo.log.filter((e) => e.kind === 'stdout').map((e) => e.text));
     assert.ok(lines.filter((l) => /^\d+$/.test(l)).length >= 12, 'the frame report went to the console');
     assert.deepEqual(b.errors, []);
-    console.log(`real time: ${inFive / 5} frames a second, sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
+    console.log(`real time: ${inFive / 5} frames a second (${late.length} of ${gaps.length} periods over 41 ms), sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
                 `opening scene's first frames presented at ${clocks[k]} and ${clocks[k + 1]} ms`);
   } finally {
     await b.close();

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The browser tests: builds the site (web.sh --build-only) and the native
+# capture's stills at the readings compared, then plays the page in headless
+# Chromium (tests/web/web.test.mjs).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+# Every phase: black, the cross at rest, the split, the scroll with the
+# zipper, the circles, the square, the dissolve, the dissolve with the blobs,
+# the last frame. Multiples of 40: one driven run renders them all.
+readings=1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,46040
+seed=1
+
+./web.sh --build-only
+cmake --build build -j"$(nproc)" --target capture >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+build/capture --still "$readings" --out-dir "$scratch/stills" --data build/run --seed "$seed" >/dev/null 2>&1
+
+cd tests/web
+npm=(npm)
+command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
+"${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null
+SITE="$OLDPWD/build-web/site" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" node --test web.test.mjs
