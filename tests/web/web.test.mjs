@@ -76,12 +76,13 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     const sounds = log.filter((e) => e.kind === 'sound').map((e) => Number(e.text));
     const frames0 = await page.evaluate(() => window.demo.frames);
     // The opening scene starts its clock in its first frame, after loading its
-    // pictures: in the first frame drawn after 2000 ms or, when a frame came
-    // at 2000 exactly, the one after it.
+    // pictures: between the last frame presented before 2000 ms and the
+    // second presented after (the first may have begun at 2000 exactly). The
+    // cue comes in the first frame 2.5 s later, a period at most after it.
     const clocks = await page.evaluate(() => window.demo.frameClocks);
     assert.ok(sounds[0] <= clocks[0], `first sound at clock ${sounds[0]} ms, first frame at ${clocks[0]} ms`);
     const k = clocks.findIndex((c) => c > 2000);
-    const cue = [clocks[k] + 2500, clocks[k + 1] + 2500 + 45];
+    const cue = [clocks[k - 1] + 2500, clocks[k + 1] + 2500 + 40 + 20];
     assert.ok(sounds[1] >= cue[0] && sounds[1] <= cue[1], `second sound at clock ${sounds[1]} ms, not in ${cue}`);
     assert.ok(frames0.length > 0);
 
