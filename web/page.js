@@ -156,7 +156,8 @@ function finishBench() {
       costs.push(benchMarks[i][1] - benchMarks[i - 1][1]);
   costs.sort((a, b) => a - b);
   const median = costs[Math.floor(costs.length / 2)];
-  demo.bench = { frames: costs.length, median, mean: costs.reduce((a, b) => a + b, 0) / costs.length };
+  demo.bench = { frames: costs.length, median, low: costs[Math.floor(costs.length / 10)],
+                 mean: costs.reduce((a, b) => a + b, 0) / costs.length };
   programLine(`dissolve with blobs: ${median.toFixed(2)} ms a frame (median of ${costs.length})`, false);
 }
 

@@ -69,6 +69,17 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     await page.click('#start');
     await page.waitForFunction(() => window.demo.audio && window.demo.audio.state === 'running', null, { timeout: 5000 });
 
+    // At about 3 s the opening scene is on screen: the hat and the cross cover most of it.
+    await page.waitForFunction(() => {
+      const c = window.demo.frameClocks;
+      return c.length > 0 && c[c.length - 1] >= 3000;
+    }, null, { timeout: 10000 });
+    const shot = PNG.sync.read(await page.screenshot(SHOTS ? { path: join(SHOTS, 'web-opening.png') } : {}));
+    let lit = 0;
+    for (let i = 0; i < shot.data.length; i += 4)
+      lit += shot.data[i] + shot.data[i + 1] + shot.data[i + 2] > 30;
+    assert.ok(lit > 0.5 * shot.width * shot.height, `${lit} lit pixels of ${shot.width * shot.height}`);
+
     // Both sounds by the opening scene's cue, 2.5 s into the scene (the scene starts after 2 s).
     await page.waitForFunction(() => window.demo.log.filter((e) => e.kind === 'sound').length === 2, null,
                                { timeout: 15000 });
@@ -86,26 +97,19 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     assert.ok(sounds[1] >= cue[0] && sounds[1] <= cue[1], `second sound at clock ${sounds[1]} ms, not in ${cue}`);
     assert.ok(frames0.length > 0);
 
-    // The rate over 5 s of the clock, from after the opening scene's loading.
+    // The rate over 5 s of the clock, after the loading and the screenshot.
     await page.waitForFunction(() => {
       const c = window.demo.frameClocks;
-      return c.length > 0 && c[c.length - 1] >= 7700;
+      return c.length > 0 && c[c.length - 1] >= 9100;
     }, null, { timeout: 20000 });
     const all = await page.evaluate(() => window.demo.frameClocks);
-    const inFive = all.filter((c) => c >= 2600 && c < 7600).length;
+    const inFive = all.filter((c) => c >= 4000 && c < 9000).length;
     // Frames come 40 ms apart; one that comes late (a busy machine) is not
     // made up for, so a few fewer than 125 may come, never more.
     const gaps = all.slice(1).map((c, i) => c - all[i]);
     const late = gaps.filter((g) => g > 41);
     assert.equal([...gaps].sort((a, b) => a - b)[gaps.length >> 1], 40, 'the median period');
     assert.ok(inFive >= 118 && inFive <= 126, `${inFive} frames in 5 s; periods over 41 ms: ${late.join(' ')}`);
-
-    // The opening scene is on screen: the hat and the cross cover most of it.
-    const shot = PNG.sync.read(await page.screenshot(SHOTS ? { path: join(SHOTS, 'web-opening.png') } : {}));
-    let lit = 0;
-    for (let i = 0; i < shot.data.length; i += 4)
-      lit += shot.data[i] + shot.data[i + 1] + shot.data[i + 2] > 30;
-    assert.ok(lit > 0.5 * shot.width * shot.height, `${lit} lit pixels of ${shot.width * shot.height}`);
 
     await page.keyboard.down('Escape');
     await page.waitForFunction(() => window.demo.done, null, { timeout: 5000 });
