@@ -32,10 +32,11 @@ site=build-web/site
 rm -rf "$site/data" "$site/font.png"
 cp -r build/run/font.png build/run/data "$site/"
 
-gz() { cat "$@" | gzip -9 | wc -c; }
-total=$(gz "$site"/index.html "$site"/page.js "$site"/demo.js "$site"/demo.wasm "$site"/font.png "$site"/data/*)
+# What a visitor downloads, each file gzipped as a web host would send it.
+gz() { local n=0 f; for f in "$@"; do n=$((n + $(gzip -9 <"$f" | wc -c))); done; echo "$n"; }
+code=$(gz "$site"/index.html "$site"/page.js "$site"/demo.js "$site"/demo.wasm)
 data=$(gz "$site"/font.png "$site"/data/*)
-echo "built $site: $((total / 1024)) KB to download gzipped, $((data / 1024)) KB of it data" >&2
+echo "built $site: $(((code + data) / 1024)) KB to download gzipped: $((code / 1024)) KB page and program, $((data / 1024)) KB data" >&2
 
 [ "$build_only" = 1 ] && exit 0
 port=${PORT:-8000}
