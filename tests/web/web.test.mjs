@@ -55,7 +55,7 @@ test('every phase renders the native frame at its clock reading', async () => {
   }
 });
 
-test('played in real time: gesture, sounds at their moments, 25 frames a second, Escape', async () => {
+test('played in real time: gesture, sounds at their moments, 25 frames a second, Escape, play again', async () => {
   const server = await serve(SITE);
   const b = await launch();
   try {
@@ -118,6 +118,16 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     assert.ok(await page.isVisible('#again'));
     const lines = await page.evaluate(() => window.demo.log.filter((e) => e.kind === 'stdout').map((e) => e.text));
     assert.ok(lines.filter((l) => /^\d+$/.test(l)).length >= 12, 'the frame report went to the console');
+
+    // Another run, from the start of the timeline, ended the same way.
+    await page.click('#again');
+    await page.waitForFunction(() => window.demo.runs === 2 && window.demo.frameClocks.length > 5 &&
+                               window.demo.log.filter((e) => e.kind === 'sound').length === 3, null, { timeout: 10000 });
+    assert.ok(await page.evaluate(() => window.demo.frameClocks[0] < 200), 'the clock starts again');
+    await page.keyboard.down('Escape');
+    await page.waitForFunction(() => window.demo.done, null, { timeout: 5000 });
+    await page.keyboard.up('Escape');
+    assert.ok(await page.isVisible('#end'));
     assert.deepEqual(b.errors, []);
     console.log(`real time: ${inFive / 5} frames a second (${late.length} of ${gaps.length} periods over 41 ms), sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
                 `opening scene's first frames presented at ${clocks[k]} and ${clocks[k + 1]} ms`);
