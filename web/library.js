@@ -1,6 +1,9 @@
 // The wasm side's calls into the page (web/page.js supplies Module.page).
 mergeInto(LibraryManager.library, {
-  web_now: function () { return performance.now(); },
+  // Date.now(): whole milliseconds, as the clock needs, read in a seventh of
+  // performance.now()'s time in Chromium (the glow pass reads the clock
+  // 57,600 times a frame).
+  web_now: function () { return Date.now(); },
 
   // A timer brings it close, then message-port turns (not clamped the way
   // nested timers are) wait out the last milliseconds.
@@ -9,8 +12,8 @@ mergeInto(LibraryManager.library, {
     Asyncify.handleSleep(function (wakeUp) {
       var port = Module.page.port;
       function check() {
-        var left = deadline - performance.now();
-        if (left <= 0) { port.onmessage = null; wakeUp(); }
+        var left = deadline - Date.now();
+        if (left <= 0) { port.onmessage = null; Module.page.woke = performance.now(); wakeUp(); }
         else if (left > 6) setTimeout(check, left - 4);
         else { port.onmessage = check; port.postMessage(0); }
       }

@@ -21,7 +21,7 @@ startCard.hidden = driven;
 
 // What tests and the benchmark read: the program's lines and sound starts,
 // the presentation time of every frame, the held still, the benchmark.
-const demo = window.demo = { log: [], frames: [], still: null, done: false, readyAt: null, bench: null, runs: 0, frameClocks: [] };
+const demo = window.demo = { log: [], frames: [], still: null, done: false, readyAt: null, bench: null, runs: 0, frameClocks: [], frameWork: [] };
 
 function note(kind, text) {
   demo.log.push({ t: performance.now(), kind, text });
@@ -143,8 +143,11 @@ const page = {
   frameDone(clock) {
     if (params.has('bench'))
       benchMarks.push([clock, performance.now()]);
-    else if (demo.frameClocks.length < 2000)
+    else if (demo.frameClocks.length < 2000) {
       demo.frameClocks.push(clock);
+      // The frame's work, from the limiter's wake-up to its presentation.
+      demo.frameWork.push(page.woke ? performance.now() - page.woke : null);
+    }
   },
 };
 
@@ -182,6 +185,8 @@ function prepare() {
 function run() {
   demo.done = false;
   demo.frameClocks = [];
+  demo.frameWork = [];
+  page.woke = null;
   demo.runs++;
   sounds = [];
   messages.textContent = '';

@@ -1,8 +1,8 @@
 // SDL's clock, delay, video mode, presentation, input and file streams, for
-// the browser. The clock counts whole milliseconds of performance.now() from
-// SDL_Init; SDL_Delay wakes when that count reaches the reading it was called
-// at plus the delay, so a loop that reads the clock and then sleeps the rest
-// of its period keeps the period exactly.
+// the browser. The clock counts the page's milliseconds (Date.now()) from
+// SDL_Init, never backwards; SDL_Delay wakes when that count reaches the
+// reading it was called at plus the delay, so a loop that reads the clock and
+// then sleeps the rest of its period keeps the period exactly.
 #include <SDL.h>
 
 #include "web.h"
@@ -32,7 +32,15 @@ void SDL_Quit(void)
     web_run_over();
 }
 
-Uint32 SDL_GetTicks(void) { return (Uint32)(Uint64)floor(web_now() - start_time); }
+Uint32 SDL_GetTicks(void)
+{
+    static double latest; // the calendar clock may be set back
+    double now = web_now() - start_time;
+    if (now < latest)
+        now = latest;
+    latest = now;
+    return (Uint32)(Uint64)floor(now);
+}
 
 void SDL_Delay(Uint32 ms) { web_sleep_until(start_time + SDL_GetTicks() + (double)ms); }
 

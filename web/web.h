@@ -6,7 +6,7 @@
 
 extern "C" {
 // library.js
-double web_now(void);                   // performance.now()
+double web_now(void);                   // Date.now()
 void web_sleep_until(double deadline);  // yields to the browser until then
 void web_present(const Uint8* rgba, int w, int h);
 int web_escape_held(void);
