@@ -208,11 +208,10 @@ function decodePicturesAhead() {
     if (!prepared || names.length === 0 || document.body.classList.contains('playing'))
       return;
     const name = names.shift();
-    if (names.length === 0)
-      demo.picturesAhead = true;
     prepared.then((m) => {
       if (!document.body.classList.contains('playing'))
         m.ccall('web_decode_ahead', null, ['string'], [name]);
+      demo.picturesAhead = names.length === 0;
       setTimeout(next, 0);
     });
   };

@@ -20,7 +20,9 @@
 SDL_Surface* IMG_Load(const char* file) { return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1); }
 
 // Pictures decoded ahead, while the page waits for its gesture, by their
-// bytes: the scenes' loading then takes a copy instead of decoding again.
+// bytes: the scenes' loading then takes the surface instead of decoding again.
+// Each instance of the program loads each picture once; a second load of the
+// same bytes decodes them.
 namespace {
 struct decoded {
     Uint64 digest;
@@ -37,14 +39,6 @@ Uint64 digest_of(const Uint8* b, int size)
     return h;
 }
 
-SDL_Surface* copy_of(const SDL_Surface* s)
-{
-    const SDL_PixelFormat* f = s->format;
-    SDL_Surface* c = web_new_surface(s->w, s->h, f->BytesPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
-    if (c)
-        memcpy(c->pixels, s->pixels, (size_t)s->pitch * s->h);
-    return c;
-}
 } // namespace
 
 extern "C" void web_decode_ahead(const char* file)
@@ -70,11 +64,13 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
     static const Uint8 png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     SDL_Surface* s = NULL;
     Uint64 digest = ahead.empty() ? 0 : digest_of(bytes, size);
-    for (const decoded& d : ahead)
-        if (d.size == size && d.digest == digest)
-            s = copy_of(d.surface);
+    for (size_t i = 0; i < ahead.size() && !s; i++)
+        if (ahead[i].size == size && ahead[i].digest == digest) {
+            s = ahead[i].surface;
+            ahead.erase(ahead.begin() + i);
+        }
     if (s) {
-        // a copy of the picture decoded ahead
+        // decoded ahead
     } else if (size < 8 || memcmp(bytes, png_signature, 8) != 0) {
         SDL_SetError("Unsupported image format");
     } else {

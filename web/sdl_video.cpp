@@ -144,7 +144,14 @@ SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface)
     if (!d)
         return NULL;
     pixel_reader reader(surface->format);
-    for (int y = 0; y < surface->h; y++) {
+    bool rgb_bytes = reader.bytes == 3 && reader.r == 0 && reader.g == 8 && reader.b == 16;
+    for (int y = 0; rgb_bytes && y < surface->h; y++) {
+        const Uint8* src = (const Uint8*)surface->pixels + y * surface->pitch;
+        Uint32* dst = (Uint32*)((Uint8*)d->pixels + y * d->pitch);
+        for (int x = 0; x < surface->w; x++, src += 3)
+            dst[x] = (Uint32)src[0] << 16 | src[1] << 8 | src[2];
+    }
+    for (int y = 0; !rgb_bytes && y < surface->h; y++) {
         const Uint8* src = (const Uint8*)surface->pixels + y * surface->pitch;
         Uint32* dst = (Uint32*)((Uint8*)d->pixels + y * d->pitch);
         for (int x = 0; x < surface->w; x++, src += reader.bytes) {

@@ -13,7 +13,13 @@ const SITE = process.env.SITE;
 const STILLS = process.env.STILLS;
 const READINGS = (process.env.READINGS || '').split(',').filter(Boolean).map(Number);
 const SEED = process.env.SEED || '1';
-const SHOTS = process.env.SHOTS; // where the real-time test leaves its screenshot, if set
+const SHOTS = process.env.SHOTS;
+// The same pictures in the other forms a PNG takes (palette, grey, grey with
+// alpha, half-transparent RGBA, 16 bits a channel), and the native stills
+// from them at FORMAT_READINGS.
+const FORMATS = process.env.FORMATS;
+const FORMAT_STILLS = process.env.FORMAT_STILLS;
+const FORMAT_READINGS = (process.env.FORMAT_READINGS || '').split(',').filter(Boolean).map(Number); // where the real-time test leaves its screenshot, if set
 
 function differences(rgba, native) {
   let count = 0, first = null;
@@ -33,15 +39,16 @@ async function holdAt(page, reading) {
   await page.waitForFunction((r) => window.demo && window.demo.still === r, reading, { timeout: 60000 });
 }
 
-test('every phase renders the native frame at its clock reading', async () => {
-  assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
-  const server = await serve(SITE);
+// Renders the page at the readings, with some data files replaced, and
+// compares each frame with the native still.
+async function compareStills(readings, stills, changes = {}) {
+  const server = await serve(SITE, changes);
   const b = await launch();
   try {
-    await b.page.goto(`${server.url}?still=${READINGS.join(',')}&seed=${SEED}`);
-    for (const reading of READINGS) {
+    await b.page.goto(`${server.url}?still=${readings.join(',')}&seed=${SEED}`);
+    for (const reading of readings) {
       await holdAt(b.page, reading);
-      const native = PNG.sync.read(readFileSync(join(STILLS, `still-${String(reading).padStart(5, '0')}.png`)));
+      const native = PNG.sync.read(readFileSync(join(stills, `still-${String(reading).padStart(5, '0')}.png`)));
       assert.equal(native.width, 800);
       const d = differences(await canvasPixels(b.page), native);
       assert.equal(d.count, 0, `clock ${reading}: ${d.count} pixels differ, first at ${d.first}`);
@@ -53,6 +60,20 @@ test('every phase renders the native frame at its clock reading', async () => {
     await b.close();
     await server.close();
   }
+}
+
+// The dissolve's readings check rand() too: its holes are glibc's draws.
+test('every phase renders the native frame at its clock reading', async () => {
+  assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
+  await compareStills(READINGS, STILLS);
+});
+
+test('pictures in every PNG form render as natively', async () => {
+  assert.ok(FORMAT_READINGS.length > 0, 'FORMAT_READINGS lists the clock readings');
+  const changes = {};
+  for (const name of ['cross', 'zipper', 'pitkahatti', 'tausta', 'satan'])
+    changes[`data/${name}.png`] = readFileSync(join(FORMATS, 'data', `${name}.png`));
+  await compareStills(FORMAT_READINGS, FORMAT_STILLS, changes);
 });
 
 test('played in real time: gesture, sounds at their moments, 25 frames a second, Escape, play again', async () => {
@@ -130,7 +151,8 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     assert.ok(await page.isVisible('#end'));
     assert.deepEqual(b.errors, []);
     console.log(`real time: ${inFive / 5} frames a second (${late.length} of ${gaps.length} periods over 41 ms), sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
-                `opening scene's first frames presented at ${clocks[k]} and ${clocks[k + 1]} ms`);
+                `opening scene's first frames presented at ${clocks[k]} and ${clocks[k + 1]} ms, ` +
+                `the one before at ${clocks[k - 1]} ms`);
   } finally {
     await b.close();
     await server.close();
