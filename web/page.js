@@ -235,11 +235,17 @@ function start() {
   ready.then(run);
 }
 
+// In full screen the browser takes Escape to leave it; where it can, the page
+// keeps Escape for the demo (Chromium: holding it still leaves full screen).
 function toggleFullscreen() {
-  if (document.fullscreenElement)
+  if (document.fullscreenElement) {
     document.exitFullscreen();
-  else
-    document.documentElement.requestFullscreen().catch(() => {});
+  } else {
+    document.documentElement.requestFullscreen().then(() => {
+      if (navigator.keyboard && navigator.keyboard.lock)
+        navigator.keyboard.lock(['Escape']).catch(() => {});
+    }).catch(() => {});
+  }
 }
 
 addEventListener('keydown', (e) => {

@@ -76,7 +76,7 @@ test('pictures in every PNG form render as natively', async () => {
   await compareStills(FORMAT_READINGS, FORMAT_STILLS, changes);
 });
 
-test('played in real time: gesture, sounds at their moments, 25 frames a second, Escape, play again', async () => {
+test('played in real time: gesture, sounds at their moments, 25 frames a second, full screen, Escape, play again', async () => {
   const server = await serve(SITE);
   const b = await launch();
   try {
@@ -132,6 +132,15 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     assert.equal([...gaps].sort((a, b) => a - b)[gaps.length >> 1], 40, 'the median period');
     assert.ok(inFive >= 118 && inFive <= 126, `${inFive} frames in 5 s; periods over 41 ms: ${late.join(' ')}`);
 
+    // F toggles full screen, and so does a double-click.
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await page.dblclick('#screen');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    await page.dblclick('#screen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+
+    // Escape ends the run, in full screen too.
     await page.keyboard.down('Escape');
     await page.waitForFunction(() => window.demo.done, null, { timeout: 5000 });
     await page.keyboard.up('Escape');
