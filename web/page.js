@@ -21,7 +21,9 @@ startCard.hidden = driven;
 
 // What tests and the benchmark read: the program's lines and sound starts,
 // the presentation time of every frame, the held still, the benchmark.
-const demo = window.demo = { log: [], frames: [], still: null, done: false, readyAt: null, bench: null, runs: 0, frameClocks: [], frameWork: [] };
+const demo = window.demo = {
+  log: [], frames: [], frameClocks: [], frameWork: [], still: null, done: false, readyAt: null, bench: null, runs: 0,
+};
 
 function note(kind, text) {
   demo.log.push({ t: performance.now(), kind, text });
