@@ -8,5 +8,6 @@ tools/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 (cd build && ctest -j"$(nproc)" --output-on-failure)
+tests/web/run.sh
 tools/sanitize.sh
 tools/memcheck.sh

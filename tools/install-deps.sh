@@ -10,7 +10,10 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev x11-utils
   ffmpeg sox libsox-fmt-all valgrind clang libclang-rt-14-dev
+  emscripten libstb-dev chromium
 )
+# npm for the browser tests: Debian's, unless the installed node brings its own.
+command -v npm >/dev/null || [ -e /usr/lib/node_modules/npm/bin/npm-cli.js ] || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# The browser tests: builds the site (web.sh --build-only) and the native
+# capture's stills at the readings compared, then plays the page in headless
+# Chromium (tests/web/web.test.mjs).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+# Every phase: black, the cross at rest, the split, the scroll with the
+# zipper, the circles, the square, the dissolve, the dissolve with the blobs,
+# the last frame. Multiples of 40: one driven run renders them all.
+readings=1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,46040
+seed=1
+
+./web.sh --build-only
+cmake --build build -j"$(nproc)" --target capture >/dev/null
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+build/capture --still "$readings" --out-dir "$scratch/stills" --data build/run --seed "$seed" >/dev/null 2>&1
+
+# The scene pictures in the other forms a PNG takes; the opening scene, the
+# circles with the square, the dissolve.
+format_readings=4320,8000,24000,36000
+formats=$scratch/formats
+mkdir -p "$formats/data"
+cp build/run/font.png "$formats/"
+cp build/run/data/*.ogg "$formats/data/"
+from=build/run/data to=$formats/data
+convert "$from/cross.png" -colors 256 -define png:color-type=3 "$to/cross.png"
+convert "$from/zipper.png" -colorspace Gray -alpha set -define png:color-type=4 "$to/zipper.png"
+convert "$from/pitkahatti.png" -alpha set -channel A -evaluate set 50% +channel -define png:color-type=6 "$to/pitkahatti.png"
+convert "$from/tausta.png" -depth 16 -define png:bit-depth=16 -define png:color-type=2 "$to/tausta.png"
+convert "$from/satan.png" -colorspace Gray -define png:color-type=0 "$to/satan.png"
+build/capture --still "$format_readings" --out-dir "$scratch/format-stills" --data "$formats" --seed "$seed" >/dev/null 2>&1
+
+cd tests/web
+npm=(npm)
+command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
+"${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null
+SITE="$OLDPWD/build-web/site" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" \
+  FORMATS="$formats" FORMAT_STILLS="$scratch/format-stills" FORMAT_READINGS="$format_readings" \
+  node --test web.test.mjs

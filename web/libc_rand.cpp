@@ -1,0 +1,7 @@
+// The browser build's rand() and srand(): glibc's sequence, as natively.
+#include "glibc_rand.h"
+
+extern "C" {
+int rand(void) { return glibc_rand(); }
+void srand(unsigned seed) { glibc_srand(seed); }
+}

@@ -1,0 +1,44 @@
+// The wasm side's calls into the page (web/page.js supplies Module.page).
+mergeInto(LibraryManager.library, {
+  // Date.now(): whole milliseconds, as the clock needs, read in a seventh of
+  // performance.now()'s time in Chromium (the glow pass reads the clock
+  // 57,600 times a frame).
+  web_now: function () { return Date.now(); },
+
+  // A timer brings it close, then message-port turns (not clamped the way
+  // nested timers are) wait out the last milliseconds.
+  web_sleep_until__deps: ['$Asyncify'],
+  web_sleep_until: function (deadline) {
+    Asyncify.handleSleep(function (wakeUp) {
+      var port = Module.page.port;
+      function check() {
+        var left = deadline - Date.now();
+        if (left <= 0) { port.onmessage = null; Module.page.woke = performance.now(); wakeUp(); }
+        else if (left > 6) setTimeout(check, left - 4);
+        else { port.onmessage = check; port.postMessage(0); }
+      }
+      port.onmessage = null;
+      check();
+    });
+  },
+
+  web_present: function (rgba, w, h) { Module.page.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); },
+  web_escape_held: function () { return Module.page.escapeHeld() ? 1 : 0; },
+  web_quit_asked: function () { return Module.page.quitAsked() ? 1 : 0; },
+
+  web_sound_find: function (bytes, size) { return Module.page.soundFind(HEAPU8.subarray(bytes, bytes + size)); },
+  web_sound_load: function (samples, frames, channels, rate) {
+    return Module.page.soundLoad(HEAP16.subarray(samples >> 1, (samples >> 1) + frames * channels), frames, channels, rate);
+  },
+  web_sound_play: function (id, clock) { Module.page.soundPlay(id, clock >>> 0); },
+  web_sound_stop_all: function () { Module.page.soundStopAll(); },
+  web_run_over: function () { Module.page.runOver(); },
+
+  web_option: function (name) { return Module.page.option(UTF8ToString(name)); },
+  web_still_reading: function (index) { return Module.page.stillReading(index); },
+  web_still_hold__deps: ['$Asyncify'],
+  web_still_hold: function (clock) {
+    Asyncify.handleSleep(function (wakeUp) { Module.page.stillHold(clock >>> 0, wakeUp); });
+  },
+  web_frame_done: function (clock) { Module.page.frameDone(clock >>> 0); },
+});

@@ -1,0 +1,279 @@
+// The page around the demo: fetches the eight data files into the program's
+// file system, waits for a gesture (browsers start sound only after one),
+// plays the program, shows its messages, toggles full screen, and offers
+// another run when it ends. The address can ask for a driven clock instead
+// (?still=MS,..., ?bench=1, ?seed=N; see web/seam_web.cpp).
+'use strict';
+
+const DATA_FILES = ['font.png', 'data/cross.png', 'data/zipper.png', 'data/pitkahatti.png',
+                    'data/tausta.png', 'data/satan.png', 'data/sample.ogg', 'data/paras.ogg'];
+
+const params = new URLSearchParams(location.search);
+const stills = (params.get('still') || '').split(',').filter((s) => s !== '').map(Number);
+const driven = stills.length > 0 || params.has('bench');
+
+const canvas = document.getElementById('screen');
+const context = canvas.getContext('2d');
+const startCard = document.getElementById('start');
+const endCard = document.getElementById('end');
+const messages = document.getElementById('messages');
+startCard.hidden = driven;
+
+// What tests and the benchmark read: the program's lines and sound starts,
+// the presentation time of every frame, the held still, the benchmark.
+const demo = window.demo = {
+  log: [], frames: [], frameClocks: [], frameWork: [], still: null, done: false, readyAt: null, bench: null, runs: 0,
+};
+
+function note(kind, text) {
+  demo.log.push({ t: performance.now(), kind, text });
+}
+
+// A line of the program's standard output or error. The frame report and the
+// "moi" lines go to the console only; any other line is a message, shown on
+// the page too.
+function programLine(text, isError) {
+  (isError ? console.error : console.log)(text);
+  note(isError ? 'stderr' : 'stdout', text);
+  if (isError || !(text === 'moi' || /^\d+$/.test(text))) {
+    const line = document.createElement('div');
+    line.textContent = text;
+    messages.appendChild(line);
+  }
+}
+
+let audio = null;
+let sounds = [];
+let playing = [];
+let escapeHeld = false;
+let image = null;
+let benchMarks = [];
+
+const files = Promise.all(DATA_FILES.map((name) =>
+  fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)));
+
+// The browser decodes the sounds while the page waits (the program finds them
+// by their bytes when it loads them); what it cannot decode, the program
+// decodes itself, or refuses as natively.
+let fileBytes = [];
+let decodedSounds = [];
+const soundsDecoded = files.then((data) => {
+  fileBytes = data.map((d) => d && new Uint8Array(d));
+  const decoder = new OfflineAudioContext(2, 1, 44100);
+  return Promise.all(data.map((d, i) => (d && DATA_FILES[i].endsWith('.ogg')
+    ? decoder.decodeAudioData(d.slice(0)).catch(() => null) : null)));
+}).then((buffers) => { decodedSounds = buffers; });
+
+function sameBytes(a, b) {
+  if (!a || a.length !== b.length)
+    return false;
+  for (let i = 0; i < a.length; i++)
+    if (a[i] !== b[i])
+      return false;
+  return true;
+}
+
+const page = {
+  port: null,
+  present(bytes, w, h) {
+    if (!image || image.width !== w || image.height !== h)
+      image = context.createImageData(w, h);
+    image.data.set(bytes);
+    context.putImageData(image, 0, 0);
+    demo.frames.push(performance.now());
+    if (demo.frames.length > 3000)
+      demo.frames.splice(0, 1000);
+  },
+  escapeHeld: () => escapeHeld,
+  quitAsked: () => false,
+  soundFind(bytes) {
+    const i = decodedSounds.findIndex((buffer, k) => buffer && sameBytes(fileBytes[k], bytes));
+    if (i < 0)
+      return -1;
+    sounds.push(decodedSounds[i]);
+    return sounds.length - 1;
+  },
+  soundLoad(samples, frames, channels, rate) {
+    if (!audio || frames <= 0)
+      return -1;
+    const buffer = audio.createBuffer(channels, frames, rate);
+    for (let c = 0; c < channels; c++) {
+      const out = buffer.getChannelData(c);
+      for (let i = 0; i < frames; i++)
+        out[i] = samples[i * channels + c] / 32768;
+    }
+    sounds.push(buffer);
+    return sounds.length - 1;
+  },
+  soundPlay(id, clock) {
+    const n = demo.log.filter((e) => e.kind === 'sound').length + 1;
+    console.log(`sound ${n} started at clock ${clock} ms`);
+    note('sound', String(clock));
+    if (!audio || !sounds[id])
+      return;
+    const source = audio.createBufferSource();
+    source.buffer = sounds[id];
+    source.connect(audio.destination);
+    source.start();
+    playing.push(source);
+  },
+  soundStopAll() {
+    for (const s of playing)
+      try { s.stop(); } catch (e) { /* already ended */ }
+    playing = [];
+  },
+  runOver() {
+    demo.done = true;
+    note('end', '');
+    document.body.classList.remove('playing');
+    if (params.has('bench'))
+      finishBench();
+    else if (!driven)
+      endCard.hidden = false;
+    prepare();
+    decodePicturesAhead();
+  },
+  option(name) {
+    const v = params.get(name);
+    return v === null || v === '' || isNaN(Number(v)) ? -1 : Number(v);
+  },
+  stillReading: (i) => (i < stills.length ? stills[i] : -1),
+  stillHold(clock, wakeUp) {
+    demo.still = clock;
+    demo.resume = () => { demo.still = null; wakeUp(); };
+  },
+  frameDone(clock) {
+    if (params.has('bench'))
+      benchMarks.push([clock, performance.now()]);
+    else if (demo.frameClocks.length < 2000) {
+      demo.frameClocks.push(clock);
+      // The frame's work, from the limiter's wake-up to its presentation.
+      demo.frameWork.push(page.woke ? performance.now() - page.woke : null);
+    }
+  },
+};
+
+// The heaviest frames: the dissolve with both blobs on screen.
+function finishBench() {
+  const costs = [];
+  for (let i = 1; i < benchMarks.length; i++)
+    if (benchMarks[i][0] >= 34000 && benchMarks[i][0] <= 40000)
+      costs.push(benchMarks[i][1] - benchMarks[i - 1][1]);
+  costs.sort((a, b) => a - b);
+  const median = costs[Math.floor(costs.length / 2)];
+  demo.bench = { frames: costs.length, median, low: costs[Math.floor(costs.length / 10)],
+                 mean: costs.reduce((a, b) => a + b, 0) / costs.length };
+  programLine(`dissolve with blobs: ${median.toFixed(2)} ms a frame (median of ${costs.length})`, false);
+}
+
+// A fresh instance of the program for every run, as a fresh process: its
+// static construction (the font strip is read there) happens here, ahead of
+// the gesture.
+let prepared = null;
+function prepare() {
+  prepared = Promise.all([files, soundsDecoded]).then(([data]) => createDemo({
+    page,
+    noInitialRun: true,
+    print: (t) => programLine(t, false),
+    printErr: (t) => programLine(t, true),
+    preRun: [(m) => {
+      m.FS.mkdir('/data');
+      DATA_FILES.forEach((name, i) => { if (data[i]) m.FS.writeFile('/' + name, new Uint8Array(data[i])); });
+    }],
+  }));
+  return prepared;
+}
+
+function run() {
+  demo.done = false;
+  demo.frameClocks = [];
+  demo.frameWork = [];
+  page.woke = null;
+  demo.runs++;
+  sounds = [];
+  messages.textContent = '';
+  const channel = new MessageChannel();
+  page.port = channel.port1;
+  channel.port2.onmessage = (e) => channel.port2.postMessage(e.data);
+  const instance = prepared || prepare();
+  prepared = null;
+  instance.then((m) => {
+    document.body.classList.add('playing');
+    m.callMain([]);
+  });
+}
+
+// One picture per turn of the event loop, so that the page stays responsive.
+function decodePicturesAhead() {
+  const names = DATA_FILES.filter((n) => n.startsWith('data/') && n.endsWith('.png'));
+  const next = () => {
+    if (!prepared || names.length === 0 || document.body.classList.contains('playing'))
+      return;
+    const name = names.shift();
+    prepared.then((m) => {
+      if (!document.body.classList.contains('playing'))
+        m.ccall('web_decode_ahead', null, ['string'], [name]);
+      demo.picturesAhead = names.length === 0;
+      setTimeout(next, 0);
+    });
+  };
+  next();
+}
+
+// The program and its data have arrived and the first instance is built; a
+// gesture before that starts the run once it is.
+const ready = new Promise((loaded) => addEventListener('load', loaded)).then(prepare).then(() => {
+  demo.readyAt = performance.now();
+});
+
+function start() {
+  if (startCard.hidden)
+    return;
+  startCard.hidden = true;
+  if (!audio)
+    audio = demo.audio = new AudioContext();
+  audio.resume();
+  note('start', '');
+  ready.then(run);
+}
+
+// In full screen the browser takes Escape to leave it; where it can, the page
+// keeps Escape for the demo (Chromium: holding it still leaves full screen).
+function toggleFullscreen() {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else {
+    document.documentElement.requestFullscreen().then(() => {
+      if (navigator.keyboard && navigator.keyboard.lock)
+        navigator.keyboard.lock(['Escape']).catch(() => {});
+    }).catch(() => {});
+  }
+}
+
+addEventListener('keydown', (e) => {
+  if (!startCard.hidden)
+    start();
+  else if (e.key === 'Escape')
+    escapeHeld = true;
+  else if (e.key === 'f' || e.key === 'F')
+    toggleFullscreen();
+});
+addEventListener('keyup', (e) => { if (e.key === 'Escape') escapeHeld = false; });
+addEventListener('blur', () => { escapeHeld = false; });
+startCard.addEventListener('click', start);
+canvas.addEventListener('dblclick', toggleFullscreen);
+document.getElementById('again').addEventListener('click', () => {
+  endCard.hidden = true;
+  escapeHeld = false;
+  run();
+});
+
+context.fillRect(0, 0, canvas.width, canvas.height);
+ready.then(() => {
+  if (driven) {
+    startCard.hidden = true;
+    run();
+  } else {
+    decodePicturesAhead();
+  }
+});

@@ -1,0 +1,105 @@
+// IMG_Load for the browser: PNG through stb_image, into the surfaces
+// SDL_image gives natively (24-bit R, G, B bytes, or 32-bit R, G, B, A with
+// per-pixel alpha), with SDL_image's failure texts.
+#include <SDL_image.h>
+
+#include "web.h"
+
+#include <string.h>
+
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 100000000
+#include <stb/stb_image.h>
+
+SDL_Surface* IMG_Load(const char* file) { return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1); }
+
+// Pictures decoded ahead, while the page waits for its gesture, by their
+// bytes: the scenes' loading then takes the surface instead of decoding again.
+// Each instance of the program loads each picture once; a second load of the
+// same bytes decodes them.
+namespace {
+struct decoded {
+    Uint64 digest;
+    int size;
+    SDL_Surface* surface;
+};
+std::vector<decoded> ahead;
+
+Uint64 digest_of(const Uint8* b, int size)
+{
+    Uint64 h = 14695981039346656037ULL;
+    for (int i = 0; i < size; i++)
+        h = (h ^ b[i]) * 1099511628211ULL;
+    return h;
+}
+
+} // namespace
+
+extern "C" void web_decode_ahead(const char* file)
+{
+    SDL_RWops* rw = SDL_RWFromFile(file, "rb");
+    if (!rw)
+        return;
+    int size;
+    Uint64 digest = digest_of(web_rw_rest(rw, &size), size);
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (s)
+        ahead.push_back({digest, size, s});
+}
+
+SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
+{
+    if (!src) {
+        // SDL_RWFromFile has said why.
+        return NULL;
+    }
+    int size;
+    const Uint8* bytes = web_rw_rest(src, &size);
+    static const Uint8 png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    SDL_Surface* s = NULL;
+    Uint64 digest = ahead.empty() ? 0 : digest_of(bytes, size);
+    for (size_t i = 0; i < ahead.size() && !s; i++)
+        if (ahead[i].size == size && ahead[i].digest == digest) {
+            s = ahead[i].surface;
+            ahead.erase(ahead.begin() + i);
+        }
+    if (s) {
+        // decoded ahead
+    } else if (size < 8 || memcmp(bytes, png_signature, 8) != 0) {
+        SDL_SetError("Unsupported image format");
+    } else {
+        int w, h, n;
+        Uint8* decoded = stbi_load_from_memory(bytes, size, &w, &h, &n, 0);
+        if (!decoded) {
+            const char* why = stbi_failure_reason();
+            bool memory = why && (!strcmp(why, "outofmem") || !strcmp(why, "too large"));
+            SDL_SetError(memory ? "Out of memory" : "Error reading the PNG file.");
+        } else {
+            bool alpha = n == 2 || n == 4;
+            int bytes_out = alpha ? 4 : 3;
+            s = web_new_surface(w, h, bytes_out, 0xFF, 0xFF00, 0xFF0000, alpha ? 0xFF000000 : 0);
+            for (int y = 0; s && y < h; y++) {
+                const Uint8* in = decoded + (size_t)y * w * n;
+                Uint8* out = (Uint8*)s->pixels + y * s->pitch;
+                for (int x = 0; x < w; x++, in += n, out += bytes_out) {
+                    bool grey = n < 3;
+                    out[0] = in[0];
+                    out[1] = grey ? in[0] : in[1];
+                    out[2] = grey ? in[0] : in[2];
+                    if (alpha)
+                        out[3] = in[n - 1];
+                }
+            }
+            stbi_image_free(decoded);
+        }
+    }
+    if (freesrc)
+        SDL_RWclose(src);
+    return s;
+}

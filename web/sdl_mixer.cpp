@@ -1,0 +1,136 @@
+// SDL_mixer for the browser: a whole sound decoded into memory at load, played
+// through the page's Web Audio context. The page has the browser decode the
+// Ogg Vorbis files it fetched while it waits for its gesture; other bytes are
+// decoded here (Ogg Vorbis through stb_vorbis, or 16-bit PCM WAV) and handed
+// to the page. The mixer's failure texts are
+// kept.
+#include <SDL_mixer.h>
+
+#include "web.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb/stb_vorbis.h>
+
+static bool audio_open;
+
+int Mix_OpenAudio(int, Uint16, int, int)
+{
+    audio_open = true;
+    return 0;
+}
+
+void Mix_CloseAudio(void)
+{
+    if (audio_open)
+        web_sound_stop_all();
+    audio_open = false;
+}
+
+static Uint32 le32(const Uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24; }
+
+// 16-bit PCM only; the data chunk's samples, or null.
+static Sint16* read_wav(const Uint8* b, int size, int* channels, int* rate, int* frames)
+{
+    if (size < 12 || memcmp(b, "RIFF", 4) || memcmp(b + 8, "WAVE", 4))
+        return NULL;
+    int pos = 12, bits = 0;
+    *channels = 0;
+    while (size - pos >= 8) {
+        Uint32 len = le32(b + pos + 4);
+        const Uint8* body = b + pos + 8;
+        Uint32 have = (Uint32)(size - pos - 8);
+        if (!memcmp(b + pos, "fmt ", 4) && len >= 16 && have >= 16) {
+            if ((body[0] | body[1] << 8) != 1)
+                return NULL;
+            *channels = body[2] | body[3] << 8;
+            *rate = (int)le32(body + 4);
+            bits = body[14] | body[15] << 8;
+        } else if (!memcmp(b + pos, "data", 4)) {
+            if (bits != 16 || *channels < 1 || *channels > 8 || *rate <= 0)
+                return NULL;
+            Uint32 n = len < have ? len : have;
+            *frames = (int)(n / 2 / *channels);
+            Sint16* out = (Sint16*)malloc((size_t)*frames * *channels * 2 + 2);
+            if (out)
+                memcpy(out, body, (size_t)*frames * *channels * 2);
+            return out;
+        }
+        if (len > have)
+            return NULL;
+        pos += 8 + (int)len + (len & 1);
+    }
+    return NULL;
+}
+
+Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
+{
+    if (!src) {
+        SDL_SetError("Mix_LoadWAV_RW with NULL src");
+        return NULL;
+    }
+    Mix_Chunk* chunk = NULL;
+    if (!audio_open) {
+        SDL_SetError("Audio device hasn't been opened");
+    } else {
+        int size, channels = 0, rate = 0, frames = 0;
+        const Uint8* bytes = web_rw_rest(src, &size);
+        Sint16* samples = NULL;
+        int decoded_ahead = size >= 4 && !memcmp(bytes, "OggS", 4) ? web_sound_find(bytes, size) : -1;
+        if (decoded_ahead >= 0) {
+            chunk = (Mix_Chunk*)calloc(1, sizeof(Mix_Chunk));
+            if (chunk) {
+                chunk->volume = 128;
+                chunk->sound_id = decoded_ahead;
+            } else {
+                SDL_SetError("Out of memory");
+            }
+        } else if (size >= 4 && !memcmp(bytes, "OggS", 4)) {
+            frames = stb_vorbis_decode_memory(bytes, size, &channels, &rate, &samples);
+            if (frames < 0) {
+                samples = NULL;
+                SDL_SetError("Couldn't read the Ogg Vorbis stream");
+            }
+        } else if (size >= 12 && !memcmp(bytes, "RIFF", 4)) {
+            samples = read_wav(bytes, size, &channels, &rate, &frames);
+            if (!samples)
+                SDL_SetError("Unrecognized sound file type");
+        } else {
+            SDL_SetError("Unrecognized sound file type");
+        }
+        if (samples) {
+            chunk = (Mix_Chunk*)calloc(1, sizeof(Mix_Chunk));
+            if (chunk) {
+                chunk->allocated = 1;
+                chunk->abuf = (Uint8*)samples;
+                chunk->alen = (Uint32)frames * channels * 2;
+                chunk->volume = 128;
+                chunk->sound_id = web_sound_load(samples, frames, channels, rate);
+            } else {
+                free(samples);
+                SDL_SetError("Out of memory");
+            }
+        }
+    }
+    if (freesrc)
+        SDL_RWclose(src);
+    return chunk;
+}
+
+int Mix_PlayChannel(int, Mix_Chunk* chunk, int)
+{
+    if (!chunk) {
+        SDL_SetError("Tried to play a NULL chunk");
+        return -1;
+    }
+    if (!audio_open) {
+        SDL_SetError("Audio device hasn't been opened");
+        return -1;
+    }
+    static int next_channel;
+    web_sound_play(chunk->sound_id, SDL_GetTicks());
+    return next_channel++ % 8;
+}
