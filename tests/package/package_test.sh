@@ -63,6 +63,8 @@ for lib in libc6 libstdc++6 libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2 libp
   grep -qxF "$lib" <<<"$names" || fail "Depends lacks $lib: $depends"
 done
 ! grep -q -- -dev <<<"$depends" || fail "Depends names a -dev package: $depends"
+[[ $depends == "libsdl1.2-compat-shim | libsdl1.2debian"* ]] ||
+  fail "Depends does not prefer sdl12-compat to the old SDL 1.2: $depends"
 [ "$(field Recommends)" = ffmpeg ] || fail "Recommends is \"$(field Recommends)\", not ffmpeg"
 
 # The scratch root, its dpkg database holding the packages that satisfy the
