@@ -19,7 +19,7 @@ play=(
 test=(
   "${play[@]}"
   libgtest-dev libbenchmark-dev
-  xvfb xdotool imagemagick libx11-dev evilwm
+  xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc
 )
 

@@ -13,8 +13,8 @@ build=$1 source_dir=$2
 
 fail() { echo "window_mode_test: $*" >&2; exit 1; }
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null ||
-   ! command -v evilwm >/dev/null; then
-  "$source_dir/tools/install-deps.sh" test || fail "cannot install xvfb, xdotool, imagemagick and evilwm"
+   ! command -v evilwm >/dev/null || ! command -v xprop >/dev/null; then
+  "$source_dir/tools/install-deps.sh" test || fail "cannot install xvfb, xdotool, imagemagick, evilwm and x11-utils"
 fi
 
 work=$(mktemp -d /tmp/window-mode-test-XXXXXX)
@@ -40,6 +40,11 @@ export DISPLAY=:$(head -n1 "$work/display")
 # Xvfb has only its built-in "fixed" font for the window manager's labels.
 evilwm -fn fixed 2>"$work/wm.err" &
 wm_pid=$!
+# SDL looks for the window manager once, as it starts: a program started
+# before the manager has announced itself takes the screen for one without,
+# and its forced focus then races the manager's reparenting (BadMatch).
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+poll 10 wm_ready || fail "evilwm did not start: $(cat "$work/wm.err")"
 
 # play EXPECTED_SIZE ARGS...: starts the launcher, waits for its window to be
 # shown at EXPECTED_SIZE with a scene in it, ends it with Escape.
