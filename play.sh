@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Builds everything (the program and its generated art and music) and plays
-# the demo full screen from build/run, which holds "font.png" and "data/".
+# Builds the demo and its generated art and music, then plays it from
+# build/run, which holds "font.png" and "data/". Installs only what building
+# and playing needs; the tests' packages come with ./test.sh.
+#   ./play.sh            full screen, as the demo always starts
+#   ./play.sh --window   in an 800x600 window (./play.sh --help: the options)
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
 
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
   echo "play.sh: there is no display to play the demo on (DISPLAY is not set)." >&2
-  echo "Render it to a video instead: build/capture --out demo.mp4 (see README.md)." >&2
+  echo "Render it to a video instead: cmake --build build --target capture, then" >&2
+  echo "build/capture --out demo.mp4 (see README.md)." >&2
   exit 1
 fi
+
+tools/install-deps.sh play
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target demo assets
 
 missing=()
 for f in font.png data/cross.png data/zipper.png data/pitkahatti.png data/tausta.png \
@@ -23,4 +28,4 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cd build/run
-exec ../demo
+exec ../demo "$@"

@@ -15,7 +15,7 @@ case "${1:-}" in
   *) echo "usage: ./web.sh [--build-only]" >&2; exit 2 ;;
 esac
 
-tools/install-deps.sh
+tools/install-deps.sh web
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 

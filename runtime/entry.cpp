@@ -1,9 +1,46 @@
 // The process entry. Where SDL renames main (Windows, macOS) its own entry
-// layer calls SDL_main; elsewhere this does.
+// layer calls SDL_main; elsewhere this does, after reading the options:
+// without any the demo starts full screen as it always has; `--window` asks
+// for an 800x600 window instead. An unknown option is refused before SDL or
+// anything else starts.
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "main.h"
+#include "state.h"
 
 #ifndef main
-int main(int argc, char* argv[]) { return SDL_main(argc, argv); }
+static const char usage[] =
+    "usage: demo [--window]\n"
+    "\n"
+    "Plays the demo: 46 seconds of pictures and music at 800x600, full screen.\n"
+    "Escape or closing the window ends it early. Reads font.png and data/ from\n"
+    "the working directory.\n"
+    "\n"
+    "  --window  play in an 800x600 window instead of full screen\n"
+    "  --help    this text\n";
+
+int main(int argc, char* argv[])
+{
+    bool help = false, window = false;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--window")) {
+            window = true;
+        } else if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+            help = true;
+        } else {
+            fprintf(stderr, "demo: unknown option \"%s\" (demo --help lists the options)\n", argv[i]);
+            return 2;
+        }
+    }
+    if (help) {
+        fputs(usage, stdout);
+        return 0;
+    }
+    if (window)
+        video_flags &= ~SDL_FULLSCREEN;
+    return SDL_main(argc, argv);
+}
 #endif

@@ -15,6 +15,7 @@ SDL_Event event;
 Uint8* pressed_key;
 bool running;
 SDL_Surface* screen;
+Uint32 video_flags = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
 int temppeli;
 int skene;
 
@@ -29,7 +30,7 @@ void InitStuff()
     // Starts no subsystem, but starts SDL and its clock; video and audio are
     // brought up by the two calls below.
     SDL_Init(0);
-    screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+    screen = SDL_SetVideoMode(800, 600, 32, video_flags);
     // Opening the audio device clears SDL's error text; the video mode's
     // reason is put back for SDL_main's message.
     std::string video_error = screen ? "" : SDL_GetError();

@@ -1,19 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds, plays and tests with, when
-# any is missing. Safe to run again: it does nothing once all are present.
+# Installs the Debian packages the project needs, when any is missing. Safe to
+# run again: it does nothing once all are present.
+#
+#   tools/install-deps.sh play   what building and playing the demo needs
+#   tools/install-deps.sh web    that and the browser build's (web.sh)
+#   tools/install-deps.sh test   all that and what the tests, the sanitizer and
+#                                memcheck runs, the capture's MP4, the package,
+#                                the benchmarks and the fuzz target need
+#                                (the default)
 set -euo pipefail
 
-packages=(
+play=(
   build-essential cmake pkg-config
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   libpng-dev libvorbis-dev libogg-dev
-  libgtest-dev libbenchmark-dev
-  xvfb xdotool imagemagick libx11-dev x11-utils
-  ffmpeg sox libsox-fmt-all valgrind clang libclang-rt-14-dev
+)
+# The browser build and its tests (web.sh): emscripten, stb's decoders,
+# Chromium; node's npm for the test driver.
+web=(
+  "${play[@]}"
   emscripten libstb-dev chromium
 )
-# npm for the browser tests: Debian's, unless the installed node brings its own.
-command -v npm >/dev/null || [ -e /usr/lib/node_modules/npm/bin/npm-cli.js ] || packages+=(npm)
+command -v npm >/dev/null || [ -e /usr/lib/node_modules/npm/bin/npm-cli.js ] || web+=(npm)
+# dpkg-dev (from build-essential) has dpkg-shlibdeps for the package's
+# dependencies; bc is bench/whole_run.sh's arithmetic.
+test=(
+  "${web[@]}"
+  libgtest-dev libbenchmark-dev
+  xvfb xdotool imagemagick libx11-dev evilwm x11-utils
+  ffmpeg valgrind clang libclang-rt-14-dev bc
+)
+
+case "${1:-test}" in
+  play) packages=("${play[@]}") ;;
+  web) packages=("${web[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *) echo "usage: tools/install-deps.sh [play|web|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,8 +10,8 @@
 # malloc_fill_byte=0 gives fresh memory the zeros the C library's fresh pages
 # have: the screen is not cleared before the opening scene draws, and the
 # golden frames of the first two seconds are black.
-# The real-window tests are left out: they play the demo on the real clock,
-# and the sanitizers' slowdown says nothing about their subject.
+# The real-window and package tests are left out: they play the demo on the
+# real clock, and the sanitizers' slowdown says nothing about their subject.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,4 +23,4 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:abort_on_error=0:halt_on_error=1:malloc_fill_byte=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-asan
-ctest -j"$(nproc)" --output-on-failure -LE window "$@"
+ctest -j"$(nproc)" --output-on-failure -LE 'window|package' "$@"

@@ -33,14 +33,7 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 1" TERM INT HUP
 
-# poll SECONDS COMMAND...: true once COMMAND succeeds, false at the deadline.
-poll() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
-    sleep 0.05
-  done
-}
+. "$source_dir/tests/poll.sh"
 
 # Xvfb picks a free display itself and writes its number.
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &

@@ -1,6 +1,7 @@
 // assetgen: draws and composes every picture and sound the demo reads and
 // writes them below the directory given as its one argument:
 //   assetgen OUTDIR  ->  OUTDIR/font.png, OUTDIR/data/*.png, OUTDIR/data/*.ogg
+//   assetgen --icon FILE  ->  the desktop icon
 // The output is the same, byte for byte, on every run.
 #include <sys/stat.h>
 
@@ -42,10 +43,18 @@ void picture(const std::string& dir, const char* name, Image (*draw)())
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--icon") {
+        Image icon = draw_icon();
+        bool ok = write_png(argv[2], icon);
+        report(argv[2], ok, "the desktop icon");
+        return ok ? 0 : 1;
+    }
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s OUTDIR\n"
-                             "writes OUTDIR/font.png and OUTDIR/data/: the demo's pictures and songs\n",
-                     argv[0]);
+                             "writes OUTDIR/font.png and OUTDIR/data/: the demo's pictures and songs\n"
+                             "       %s --icon FILE\n"
+                             "writes the desktop icon, a 64x64 PNG\n",
+                     argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     std::string dir = argv[1];

@@ -13,3 +13,4 @@ Image draw_zipper();      // data/zipper.png
 Image draw_hat();         // data/pitkahatti.png
 Image draw_temple();      // data/tausta.png
 Image draw_demon();       // data/satan.png
+Image draw_icon();        // the desktop icon, 64x64: the demon's face

@@ -1,6 +1,7 @@
 // capture: renders the demo's timeline to a video, a PNG sequence with a WAV,
 // or single stills, by running the program's own SDL_main on a driven clock
 // (see run.h). `capture --help` lists the options.
+#include "default_data.h"
 #include "options.h"
 #include "png_queue.h"
 #include "progress.h"
@@ -171,7 +172,7 @@ int main(int argc, char** argv)
     signal(SIGPIPE, SIG_IGN);
 
     capture_options o;
-    o.data_dir = CAPTURE_RUN_DIR;
+    o.data_dir = default_data_dir();
     std::string error;
     if (!parse_options(argc, argv, o, error)) {
         fprintf(stderr, "capture: %s\n%s", error.c_str(), capture_usage);

@@ -22,7 +22,8 @@ const char* const capture_usage =
     "                  written as DIR/still-MS.png; the run stops after the last\n"
     "  --out-dir DIR   where --still writes\n"
     "  --data DIR      the folder holding font.png and data/ (default: the\n"
-    "                  build's run folder)\n"
+    "                  installed data folder, PREFIX/share/demo; for\n"
+    "                  build/capture the build's run folder, build/run)\n"
     "  --seed N        the calendar time the dissolve's random holes are seeded\n"
     "                  with (default 1): the same seed gives the same frames\n"
     "  --help          this text\n";

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# `demo --window` through the installed launcher on a 1024x768 Xvfb screen
+# with a window manager (evilwm, which honours full-screen requests): an
+# 800x600 window, the scene drawn in it, ended by Escape with status 0. Then
+# `demo` without arguments on the same screen: full screen as always, its
+# window the screen's size (sdl12-compat scales the 800x600 surface into the
+# desktop's mode). Without a window manager both would stay 800x600.
+#
+# usage: window_mode_test.sh BUILD_DIR SOURCE_DIR
+# Waits are polls with a bounded timeout: this runs a real-time program.
+set -uo pipefail
+build=$1 source_dir=$2
+
+fail() { echo "window_mode_test: $*" >&2; exit 1; }
+if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null ||
+   ! command -v evilwm >/dev/null || ! command -v xprop >/dev/null; then
+  "$source_dir/tools/install-deps.sh" test || fail "cannot install xvfb, xdotool, imagemagick, evilwm and x11-utils"
+fi
+
+work=$(mktemp -d /tmp/window-mode-test-XXXXXX)
+xvfb_pid= wm_pid= demo_pid=
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap "exit 1" TERM INT HUP
+
+. "$source_dir/tests/poll.sh"
+
+cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
+  fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
+xvfb_pid=$!
+poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
+export DISPLAY=:$(head -n1 "$work/display")
+# Xvfb has only its built-in "fixed" font for the window manager's labels.
+evilwm -fn fixed 2>"$work/wm.err" &
+wm_pid=$!
+# SDL looks for the window manager once, as it starts: a program started
+# before the manager has announced itself takes the screen for one without,
+# and its forced focus then races the manager's reparenting (BadMatch).
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+poll 10 wm_ready || fail "evilwm did not start: $(cat "$work/wm.err")"
+
+# play EXPECTED_SIZE ARGS...: starts the launcher, waits for its window to be
+# shown at EXPECTED_SIZE with a scene in it, ends it with Escape.
+play() {
+  local size=$1; shift
+  (cd "$work" && SDL_AUDIODRIVER=dummy exec "$work/prefix/bin/demo" "$@") >"$work/out" 2>"$work/err" &
+  demo_pid=$!
+  # The program's own window, by its process id (the launcher execs it).
+  shown() {
+    window=$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | tail -n 1)
+    [ -n "$window" ] && eval "$(xdotool getwindowgeometry --shell "$window")" && [ "${WIDTH}x${HEIGHT}" = "$size" ]
+  }
+  poll 15 shown || fail "demo $*: no $size window came up ($(xdotool getwindowgeometry "$window" 2>/dev/null |
+                        tr -s ' \n' ' ')) $(cat "$work/err")"
+  geometry=$(xdotool getwindowgeometry "$window" | tr -s ' \n' ' ')
+  # The opening scene draws from 2 s on; its picture must show in the window.
+  lit() {
+    shown && import -window "$window" "$work/shot.png" 2>/dev/null &&
+      awk -v m="$(convert "$work/shot.png" -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.05) }'
+  }
+  poll 15 lit || fail "demo $*: the window stays dark"
+  [ "$(identify -format '%wx%h' "$work/shot.png")" = "$size" ] || fail "demo $*: the shot is not $size"
+  timeout 5 xdotool windowfocus --sync "$window" keydown Escape 2>/dev/null
+  gone() { ! kill -0 "$demo_pid" 2>/dev/null; }
+  poll 3 gone || fail "demo $*: still runs 3 s after Escape"
+  wait "$demo_pid"; local status=$?
+  demo_pid=
+  timeout 5 xdotool keyup Escape 2>/dev/null
+  [ $status -eq 0 ] || fail "demo $*: ended with status $status: $(cat "$work/err")"
+  echo "window_mode_test: demo $*: $geometry"
+}
+
+play 800x600 --window
+play 1024x768
