@@ -64,14 +64,16 @@ visible() { xdotool search --onlyvisible --name '.*' >"$work/windows" 2>/dev/nul
 poll 30 visible || fail "no window came up: $(cat "$work/err")"
 
 # The screen stays black until the opening scene draws, from 2 s on the demo's
-# clock; shoot until it is lit. The last shot is kept for the message.
+# clock; shoot until it is lit. One program per shot, on one thread: on a
+# busy machine each start of ImageMagick costs seconds.
+export MAGICK_THREAD_LIMIT=1
 mean=0 lit=0
 lit_screen() {
   running || return 0
-  import -window root "$work/shot.png" 2>/dev/null || return 1
-  size=$(identify -format '%wx%h' "$work/shot.png")
+  local size=
+  read -r mean lit size < <(import -window root -format '%[fx:mean] %[fx:maxima] %wx%h\n' info: 2>/dev/null)
+  [ -n "$size" ] || return 1
   [ "$size" = 800x600 ] || fail "the screenshot is $size, not 800x600"
-  read -r mean lit < <(convert "$work/shot.png" -format '%[fx:mean] %[fx:maxima]\n' info:)
   awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }'
 }
 poll 60 lit_screen || fail "the screen is dark (mean $mean, max $lit) $(( ($(now_ms) - started) / 1000 )) s after the start: no scene shown"
@@ -110,14 +112,15 @@ demo_pid=
 [ $status -eq 0 ] || fail "the demo ended with status $status: $(cat "$work/err")"
 
 # The frame report: pairs of lines, frames in the last second then the clock
-# in whole seconds, rising; nothing else before the second scene.
-awk '
+# in whole seconds, rising. The second scene says "moi" twice as it loads; on
+# a busy machine the run may have got that far.
+grep -vx moi "$work/out" | awk '
   !/^[0-9]+$/ { print "not a number: \"" $0 "\""; bad = 1; exit }
   # The first report counts the passes before it: none only when the first
   # pass alone took over a second, as it may on a busy machine.
   NR % 2 == 1 && ($1 < (NR == 1 ? 0 : 1) || $1 > 60) { print "frame count " $1 " out of range"; bad = 1 }
   NR % 2 == 0 { if ($1 < last) { print "clock went back: " $1; bad = 1 } last = $1 }
   END { if (!bad && (NR < 6 || NR % 2)) { print NR " lines, not pairs of at least three reports"; bad = 1 }
-        exit bad }' "$work/out" >"$work/report" || fail "bad frame report: $(cat "$work/report")"
+        exit bad }' >"$work/report" || fail "bad frame report: $(cat "$work/report")"
 echo "window_test ($mode): scene shown $shown_after ms after the start (mean $mean)," \
      "ended with 0 $ended_after ms after the request; report: $(tr '\n' ' ' <"$work/out")"
