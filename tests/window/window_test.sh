@@ -102,8 +102,8 @@ asked=$(now_ms)
 gone() { ! running; }
 # Escape is read from the key state at the next frame; the quit event waits
 # behind the events queued before it, one taken per frame. The bound is far
-# above either on an idle machine (a fraction of a second) and far below the
-# 40 s the demo would still play.
+# above either on an idle machine (a fraction of a second) and well below
+# what remains of the 46-second run.
 limit=10
 poll $limit gone || fail "the demo still runs $limit s after it was asked to end"
 ended_after=$(($(now_ms) - asked))
