@@ -26,7 +26,7 @@ static std::vector<figure> figures;
 
 void budget_reporter::ReportRuns(const std::vector<Run>& runs)
 {
-    ConsoleReporter::ReportRuns(runs);
+    display->ReportRuns(runs);
     for (const Run& run : runs) {
         bool wanted = run.repetitions > 1 ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
                                           : run.run_type == Run::RT_Iteration;
@@ -42,15 +42,15 @@ void budget_reporter::ReportRuns(const std::vector<Run>& runs)
     }
 }
 
-bool budgets_kept()
+bool budgets_kept(FILE* out)
 {
     bool kept = true;
-    printf("\nBudgets (CPU time per iteration, median):\n");
+    fprintf(out, "\nBudgets (CPU time per iteration, median):\n");
     for (const figure& f : figures) {
         bool ok = f.ms <= f.budget_ms;
         kept = kept && ok;
-        printf("  %-52s %9.3f ms  <= %5.0f ms  %s\n", f.name.c_str(), f.ms, f.budget_ms, ok ? "ok" : "OVER");
+        fprintf(out, "  %-52s %9.3f ms  <= %5.0f ms  %s\n", f.name.c_str(), f.ms, f.budget_ms, ok ? "ok" : "OVER");
     }
-    printf(kept ? "All budgets kept.\n" : "A budget is exceeded.\n");
+    fprintf(out, kept ? "All budgets kept.\n" : "A budget is exceeded.\n");
     return kept;
 }

@@ -4,12 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
-// Prints the results as the console reporter does and keeps the figures of
-// the budgeted benchmarks.
-class budget_reporter : public benchmark::ConsoleReporter {
+#include <cstdio>
+
+// Keeps the figures of the budgeted benchmarks and hands every report on to
+// `display`, the reporter the command line asked for.
+class budget_reporter : public benchmark::BenchmarkReporter {
 public:
+    explicit budget_reporter(benchmark::BenchmarkReporter* display) : display(display) {}
+    bool ReportContext(const Context& context) override { return display->ReportContext(context); }
     void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override { display->Finalize(); }
+
+private:
+    benchmark::BenchmarkReporter* display;
 };
 
-// Prints every budgeted figure against its budget; false when one is over.
-bool budgets_kept();
+// Prints every budgeted figure against its budget to `out`; false when one is
+// over.
+bool budgets_kept(FILE* out);

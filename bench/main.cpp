@@ -1,6 +1,10 @@
 // demo_bench's entry: sets the stage, runs the benchmarks (five repetitions
 // of at least 0.2 s each, medians reported, unless the command line says
 // otherwise) and checks the budgets. Exit status 1 when a budget is exceeded, 2 when the art is missing.
+//
+// The results are shown as --benchmark_format asks (console, json or csv).
+// The budget table follows a console table on standard output; after JSON or
+// CSV it goes to standard error, so that standard output stays one document.
 #include "budgets.h"
 #include "stage.h"
 
@@ -20,8 +24,11 @@ int main(int argc, char** argv)
         return 2;
 
     open_stage();
-    budget_reporter reporter;
+    benchmark::BenchmarkReporter* display = benchmark::CreateDefaultDisplayReporter();
+    budget_reporter reporter(display);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return budgets_kept() ? 0 : 1;
+    close_stage();
+    bool console = dynamic_cast<benchmark::ConsoleReporter*>(display) != nullptr;
+    return budgets_kept(console ? stdout : stderr) ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "runtime/state.h"
 
 #include <SDL_image.h>
+#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,7 @@ void open_stage()
     InitStuff();
     if (!screen) {
         fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
+        close_stage();
         exit(2);
     }
 
@@ -45,6 +47,12 @@ void open_stage()
     temppeli = 1;
     second_first_frame();
     fresh_background = SDL_ConvertSurface(Pissapaska.background, Pissapaska.background->format, SDL_SWSURFACE);
+}
+
+void close_stage()
+{
+    Mix_CloseAudio();
+    SDL_Quit();
 }
 
 void play_frame(void (*scene)(), Uint32 clock)

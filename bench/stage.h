@@ -17,6 +17,12 @@ const Uint32 second_start = 18520;
 // Exits with a message naming the missing file when the art is not there.
 void open_stage();
 
+// Closes the sound device and SDL, as the program does before it returns. A
+// process that ends with the mixer's thread still running can crash on its
+// way out: the SDL 1.2 layer's library destructor tears down what that
+// thread calls.
+void close_stage();
+
 // One pass of the frame loop's work at a clock reading: the input poll, the
 // scene, the presentation (a no-op on the driven clock).
 void play_frame(void (*scene)(), Uint32 clock);

@@ -31,6 +31,9 @@ void InitStuff()
     // brought up by the two calls below.
     SDL_Init(0);
     screen = SDL_SetVideoMode(800, 600, 32, video_flags);
+    // The surface holds whatever its memory held; black until a scene draws.
+    if (screen)
+        SDL_FillRect(screen, NULL, 0);
     // Opening the audio device clears SDL's error text; the video mode's
     // reason is put back for SDL_main's message.
     std::string video_error = screen ? "" : SDL_GetError();

@@ -1,21 +1,30 @@
 // The three pixel effects, checked against worked figures on an 800 x 600
 // software screen. Pictures encode their own coordinates in every pixel, so a
 // wrong mapping, a rounding instead of a truncation or a wrong loop order
-// shows in the value that lands.
+// shows in the value that lands. The screen has a guard around it: no effect
+// may write outside it.
 #include "harness.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <set>
 
 struct Effects : testing::Test {
+    std::unique_ptr<guarded_surface> guarded;
     void SetUp() override
     {
         reset_program();
-        screen = make_screen();
+        guarded.reset(new guarded_surface(800, 600, 16));
+        screen = guarded->surface;
     }
-    void TearDown() override { SDL_FreeSurface(screen); }
+    void TearDown() override
+    {
+        EXPECT_EQ(guarded->damage(), "") << "written outside the screen";
+        guarded.reset();
+        screen = NULL;
+    }
 };
 
 // ---- cross, hat and zipper ----
@@ -138,22 +147,37 @@ TEST_F(Effects, SecondSoundStartsOnceAfterTwoAndAHalfSeconds)
     EXPECT_EQ(Kommando.cue_played, 1);
 }
 
+// Crosses of any size, wider and taller than the screen too, split, rise and
+// leave it: nothing is written outside the screen, nothing is read from
+// outside the cross, and what lands is the cross's own pixels.
 TEST_F(Effects, AnyCrossSizeStaysOnTheScreen)
 {
     for (auto [w, h] : {std::pair{1, 1}, {399, 600}, {700, 900}, {1, 1200}}) {
         reset_program();
-        screen = make_screen();
-        Kommando.cross_image = make_picture(w, h, coord_pixel);
+        guarded_surface view(800, 600, 16), cross(w, h, 16, coord_pixel);
+        screen = view.surface;
+        Kommando.cross_image = cross.surface;
         Kommando.zipper_image = make_picture(10, 10, zipper_pixel);
+        int drawn = 0;
         for (Sint32 t = 0; t < 17000; t += 97) {
             virtual_clock.now = t;
+            SDL_FillRect(screen, NULL, 0);
             Kommando.piirra();
+            for (int y = 0; y < 600; y++)
+                for (int x = 0; x < 800; x++)
+                    if (Uint32 p = pixel_at(screen, x, y)) {
+                        drawn++;
+                        bool cross_pixel = p >> 20 == 1 && (p >> 10 & 0x3FF) < (Uint32)w;
+                        ASSERT_TRUE(cross_pixel || p >> 20 == 3) // or the zipper's
+                            << w << "x" << h << " t " << t << " at " << x << "," << y << ": " << std::hex << p;
+                }
         }
-        SDL_FreeSurface(Kommando.cross_image);
+        EXPECT_GT(drawn, 0) << w << "x" << h;
+        EXPECT_EQ(view.damage(), "") << w << "x" << h << ": written outside the screen";
+        EXPECT_EQ(cross.damage(), "") << w << "x" << h;
         SDL_FreeSurface(Kommando.zipper_image);
-        SDL_FreeSurface(screen);
     }
-    screen = make_screen();
+    screen = guarded->surface;
 }
 
 // ---- circle reveal ----

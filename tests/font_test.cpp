@@ -1,14 +1,28 @@
 // Word surfaces rendered from a font strip made here: glyph k is a 10 x 15
 // block of value k + 1 at the top of its slot, the rest of the strip black.
+// The strip and the screens have a guard around them: a pixel read from
+// outside the strip shows as guard_pixel in a word, a write outside the
+// screen changes its guard.
 #include "harness.h"
 
 #include <gtest/gtest.h>
 
+// Kept for the process, as Font keeps entry 0.
 static SDL_Surface* strip()
 {
-    return make_picture(60, 26 * 27, [](int x, int y) {
+    guarded_surface* s = new guarded_surface(60, 26 * 27, 32, [](int x, int y) {
         return x < 10 && y % 27 < 15 ? Uint32(y / 27 + 1) : 0u;
     });
+    return s->surface;
+}
+
+static int pixels_not(SDL_Surface* s, Uint32 value)
+{
+    int n = 0;
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            n += pixel_at(s, x, y) != value;
+    return n;
 }
 
 static void use_strip(SDL_Surface* s)
@@ -50,6 +64,7 @@ TEST(Font, WordSurfacesAreKeyedAndListedInOrder)
         EXPECT_EQ(w->format->BitsPerPixel, 32);
         EXPECT_TRUE(w->flags & SDL_SRCCOLORKEY);
         EXPECT_EQ(w->format->colorkey, 0u);
+        EXPECT_EQ(guard_pixels_in(w), 0) << words[i - 1] << ": read from outside the strip";
     }
     EXPECT_EQ(Font.work_surface, Font.surfaces[8]);
 }
@@ -74,9 +89,13 @@ TEST(Font, OddCharactersDrawNothingOrWhatTheStripHolds)
     EXPECT_EQ(pixel_at(Font.work_surface, 0, 0), 1u);
     EXPECT_EQ(pixel_at(Font.work_surface, 15, 0), 0u);
     EXPECT_EQ(pixel_at(Font.work_surface, 30, 0), 0u);
-    Font.text("{\x80~");  // above 'z' the strip has ended; 0x80 counts as negative
-    for (int x = 0; x < 45; x++)
-        EXPECT_EQ(pixel_at(Font.work_surface, x, 5), 0u);
+    EXPECT_EQ(guard_pixels_in(Font.work_surface), 0);
+    // Above 'z' the strip has ended; 0x80 counts as negative and its slot
+    // starts far above the strip. Nothing is read from outside it.
+    for (const char* word : {"{", "~", "\x80", "\xff", "{\x80~"}) {
+        Font.text(word);
+        EXPECT_EQ(pixels_not(Font.work_surface, 0), 0) << "character " << (int)(Uint8)word[0];
+    }
 }
 
 TEST(Font, MissingStripGivesTransparentWordsOfFullSize)
@@ -91,18 +110,34 @@ TEST(Font, MissingStripGivesTransparentWordsOfFullSize)
             ASSERT_EQ(pixel_at(w, x, y), 0u);
 }
 
+// "ab" is 30 x 15: 'a' fills columns 0-9 of its cell, 'b' columns 15-24.
 TEST(Font, DrawBlitsTheWordKeyedOntoTheScreen)
 {
+    struct { int x, y; struct { int x, y; Uint32 value; } expect[3]; } cases[] = {
+        {100, 50, {{100, 50, 1}, {115, 64, 2}, {112, 50, 0x777777}}}, // black is transparent
+        {790, 590, {{790, 590, 1}, {799, 599, 1}, {789, 590, 0x777777}}},
+        {-10, -5, {{5, 0, 2}, {14, 9, 2}, {0, 0, 0x777777}}},
+        {785, -14, {{785, 0, 1}, {799, 0, 0x777777}, {785, 1, 0x777777}}},
+    };
     use_strip(strip());
-    screen = make_screen();
-    SDL_FillRect(screen, NULL, 0x777777);
     Font.text("ab");
-    Font.draw(100, 50, 1);
-    EXPECT_EQ(pixel_at(screen, 100, 50), 1u);
-    EXPECT_EQ(pixel_at(screen, 115, 64), 2u);
-    EXPECT_EQ(pixel_at(screen, 112, 50), 0x777777u) << "black is transparent";
+    for (auto c : cases) {
+        guarded_surface view(800, 600, 32);
+        screen = view.surface;
+        SDL_FillRect(screen, NULL, 0x777777);
+        Font.draw(c.x, c.y, 1);
+        for (auto e : c.expect)
+            EXPECT_EQ(pixel_at(screen, e.x, e.y), e.value) << "drawn at " << c.x << "," << c.y << ": " << e.x << "," << e.y;
+        EXPECT_EQ(view.damage(), "") << "drawn at " << c.x << "," << c.y;
+    }
+
+    guarded_surface view(800, 600, 32);
+    screen = view.surface;
     Font.draw(0, 0, 7); // no such entry: nothing happens
-    SDL_FreeSurface(screen);
+    Font.draw(0, 0, -1);
+    EXPECT_EQ(pixels_not(screen, 0), 0);
+    EXPECT_EQ(view.damage(), "");
+    screen = NULL;
 }
 
 TEST(Font, FlushFreesEverySurfaceOnce)
@@ -118,9 +153,14 @@ TEST(Font, FlushFreesEverySurfaceOnce)
     EXPECT_EQ(Font.work_surface, nullptr);
     Font.flush(69); // again: nothing left to free
     Font.flush(3);
-    screen = make_screen();
-    Font.draw(0, 0, 3); // a flushed word is not drawn
-    SDL_FreeSurface(screen);
+    {
+        guarded_surface view(800, 600, 32);
+        screen = view.surface;
+        Font.draw(0, 0, 3); // a flushed word is not drawn
+        EXPECT_EQ(pixels_not(screen, 0), 0);
+        EXPECT_EQ(view.damage(), "");
+        screen = NULL;
+    }
 
     // A single entry, then the newest surface with it.
     Font.text("code");
@@ -142,11 +182,14 @@ TEST(Font, WordTooLongForASurfaceIsSkipped)
     ASSERT_EQ(Font.surfaces.size(), 2u);
     EXPECT_EQ(Font.surfaces[1], nullptr);
     EXPECT_EQ(Font.work_surface, nullptr);
-    screen = make_screen();
+    guarded_surface view(800, 600, 32);
+    screen = view.surface;
     Font.draw(0, 0, 1);
+    EXPECT_EQ(pixels_not(screen, 0), 0);
+    EXPECT_EQ(view.damage(), "");
     Font.flush(69);
     Font.text("love"); // the next word is made as usual
     ASSERT_NE(Font.surfaces[2], nullptr);
     EXPECT_EQ(Font.surfaces[2]->w, 60);
-    SDL_FreeSurface(screen);
+    screen = NULL;
 }

@@ -52,6 +52,38 @@ SDL_Surface* make_picture(int w, int h, const std::function<Uint32(int, int)>& p
 
 Uint32 coord_pixel(int x, int y) { return 0x100000 | (x & 0x3FF) << 10 | (y & 0x3FF); }
 
+guarded_surface::guarded_surface(int w, int h, int margin, const std::function<Uint32(int, int)>& pixel)
+    : margin(margin), stride(w + margin), memory(size_t(h + 2 * margin) * (w + margin), guard_pixel)
+{
+    surface = SDL_CreateRGBSurfaceFrom(&memory[size_t(margin) * stride], w, h, 32, stride * 4, 0xFF0000, 0xFF00,
+                                       0xFF, 0);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            set_pixel(surface, x, y, pixel ? pixel(x, y) : 0);
+}
+
+guarded_surface::~guarded_surface() { SDL_FreeSurface(surface); }
+
+std::string guarded_surface::damage() const
+{
+    for (size_t k = 0; k < memory.size(); k++) {
+        int x = k % stride, y = int(k / stride) - margin;
+        bool guard = y < 0 || y >= surface->h || x >= surface->w;
+        if (guard && memory[k] != guard_pixel)
+            return std::to_string(x) + "," + std::to_string(y);
+    }
+    return "";
+}
+
+int guard_pixels_in(SDL_Surface* s)
+{
+    int n = 0;
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            n += pixel_at(s, x, y) == guard_pixel;
+    return n;
+}
+
 Uint32 pixel_at(SDL_Surface* s, int x, int y)
 {
     return *(Uint32*)((Uint8*)s->pixels + y * s->pitch + x * 4);

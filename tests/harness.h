@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
@@ -24,6 +25,31 @@ SDL_Surface* make_picture(int w, int h, const std::function<Uint32(int, int)>& p
 // Pixel (x, y) encodes its own position, never 0 and never white, so a wrong
 // mapping shows in the value that lands.
 Uint32 coord_pixel(int x, int y);
+
+// A surface whose pixels sit inside a larger block of memory: `margin` rows
+// above and below it and `margin` columns beyond the right end of each row
+// (its pitch is wider than its width) hold guard_pixel. A write just outside
+// the surface, which a plain build lets pass, changes the guard; a read from
+// just outside brings guard_pixel along. Column -1 of a row is the guard at
+// the end of the row above.
+const Uint32 guard_pixel = 0x00A5C3E1;
+struct guarded_surface {
+    guarded_surface(int w, int h, int margin, const std::function<Uint32(int, int)>& pixel = {});
+    ~guarded_surface();
+    guarded_surface(const guarded_surface&) = delete;
+    guarded_surface& operator=(const guarded_surface&) = delete;
+
+    // Where the first changed guard pixel is, "x,y" in the surface's own
+    // coordinates, or "" when the guard is whole.
+    std::string damage() const;
+
+    SDL_Surface* surface;
+    int margin, stride;
+    std::vector<Uint32> memory;
+};
+
+// The number of pixels of `s` that hold guard_pixel.
+int guard_pixels_in(SDL_Surface* s);
 
 Uint32 pixel_at(SDL_Surface* s, int x, int y);
 void set_pixel(SDL_Surface* s, int x, int y, Uint32 value);

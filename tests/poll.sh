@@ -1,10 +1,14 @@
-# poll SECONDS COMMAND...: true once COMMAND succeeds, false at the deadline.
 # For tests of the real-time program: they wait on what it shows, never for a
 # fixed time. Sourced by the test scripts.
+
+# Milliseconds of wall time, for deadlines and the figures printed.
+now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
+
+# poll SECONDS COMMAND...: true once COMMAND succeeds, false at the deadline.
 poll() {
-  local deadline=$((SECONDS + $1)); shift
+  local deadline=$(($(now_ms) + $1 * 1000)); shift
   until "$@"; do
-    [ $SECONDS -ge $deadline ] && return 1
+    [ "$(now_ms)" -ge $deadline ] && return 1
     sleep 0.05
   done
 }

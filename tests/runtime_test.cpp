@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sstream>
 #include <vector>
 
@@ -85,6 +86,30 @@ TEST(Run, PlaysTheWholeTimelineAndEndsAfterFortySixSeconds)
     EXPECT_EQ(report[3], "2");
     EXPECT_EQ(report.size() % 2, 0u);
     EXPECT_EQ(report[report.size() - 1], "45");
+}
+
+// The screen is black until the opening scene draws (from 2000 ms), whatever
+// the allocator left in the memory under it: here the C library fills every
+// allocation with 0x5A bytes.
+TEST(Run, ScreenIsBlackBeforeTheOpeningScene)
+{
+    scratch_dir dir;
+    reset_program();
+    mallopt(M_PERTURB, 165);
+    int lit = 0;
+    run_result r = run_demo([&](int, SDL_Surface* s) {
+        if (virtual_clock.now >= 2000) {
+            running = false;
+            return;
+        }
+        for (int y = 0; y < 600; y++)
+            for (int x = 0; x < 800; x++)
+                lit += pixel_at(s, x, y) != 0;
+    });
+    mallopt(M_PERTURB, 0);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.frames, 2000 / 40 + 1);
+    EXPECT_EQ(lit, 0) << "pixels not black in the frames before 2000 ms";
 }
 
 TEST(Run, FrameReportNeedsMoreThanASecond)

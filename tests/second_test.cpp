@@ -123,15 +123,42 @@ TEST_F(Second, LastRevealFrameAndFirstDissolveFrame)
     EXPECT_EQ(pixel_at(screen, 0, 0), coord_pixel(0, 0)) << "the dissolve draws the whole picture";
 }
 
+// A background smaller than the screen bounds the circles' copies and the
+// holes: the scene reads and writes only the picture's own pixels. After the
+// loading frame, the picture and the screen are swapped for copies with a
+// guard around them; the picture's guard reaches as far as the screen does.
 TEST_F(Second, SmallBackgroundStaysInsideItsOwnPixels)
 {
     SDL_Surface* small = make_picture(400, 300, coord_pixel);
     save_picture(small, "data/tausta.png");
     SDL_FreeSurface(small);
-    for (Sint32 e = 0; e < 12000; e += 40)
-        frame_at(e);
+    frame_at(0);
     ASSERT_NE(Pissapaska.background, nullptr);
     EXPECT_EQ(Pissapaska.background->w, 400);
+    EXPECT_EQ(Pissapaska.background->h, 300);
+
+    guarded_surface picture(400, 300, 400, coord_pixel), view(800, 600, 16);
+    SDL_SetColorKey(picture.surface, SDL_SRCCOLORKEY, 0);
+    SDL_Surface* loaded = Pissapaska.background;
+    SDL_Surface* video = screen;
+    Pissapaska.background = picture.surface;
+    screen = view.surface;
+    int guard_shown = 0;
+    for (Sint32 e = 40; e < 12000; e += 40) {
+        frame_at(e);
+        guard_shown += guard_pixels_in(screen);
+    }
+    Pissapaska.background = loaded;
+    screen = video;
+
+    EXPECT_EQ(picture.damage(), "") << "a hole outside the picture";
+    EXPECT_EQ(view.damage(), "") << "written outside the screen";
+    EXPECT_EQ(guard_shown, 0) << "pixels read from outside the picture";
+    int shown = 0;
+    for (int y = 0; y < 300; y++)
+        for (int x = 0; x < 400; x++)
+            shown += pixel_at(view.surface, x, y) == coord_pixel(x, y);
+    EXPECT_GT(shown, 0) << "the picture is not shown";
 }
 
 TEST_F(Second, EndsAfterFortySixSecondsOnTheClock)

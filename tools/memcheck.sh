@@ -3,7 +3,7 @@
 # the fault matrix's run with every data file in place (real PNG pictures),
 # built with debug information in build-memcheck/. Fails on any invalid read
 # or write, use of uninitialised memory or bad free in our code or the
-# libraries under it; tools/memcheck.supp holds the SDL and driver noise.
+# libraries under it; tools/memcheck.supp holds the dynamic loader's noise.
 #
 # Leaks are reported, not failed on: the program keeps every picture, word
 # surface and sound chunk until the process ends, by design, and Font's

@@ -7,9 +7,6 @@
 # the process ends, by design, and SDL's drivers keep their own.
 # allocator_may_return_null lets a picture that declares a size beyond any
 # machine's memory fail to load as it does outside the sanitizer.
-# malloc_fill_byte=0 gives fresh memory the zeros the C library's fresh pages
-# have: the screen is not cleared before the opening scene draws, and the
-# golden frames of the first two seconds are black.
 # The real-window and package tests are left out: they play the demo on the
 # real clock, and the sanitizers' slowdown says nothing about their subject.
 set -euo pipefail
@@ -20,7 +17,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
 cmake --build build-asan -j"$(nproc)"
 
-export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:abort_on_error=0:halt_on_error=1:malloc_fill_byte=0
+export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cd build-asan
 ctest -j"$(nproc)" --output-on-failure -LE 'window|package' "$@"

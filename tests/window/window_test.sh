@@ -6,7 +6,9 @@
 # (mode "close"), and that the frame report on standard output is whole.
 #
 # usage: window_test.sh escape|close DEMO RUN_DIR CLOSE_WINDOW SOURCE_DIR
-# Waits are polls with a bounded timeout: this runs a real-time program.
+# This runs a real-time program on a machine that may be busy: every wait is
+# a poll for what the program shows (its window, a lit screen, lines of its
+# frame report, its exit) with a generous deadline, never a fixed time.
 set -uo pipefail
 mode=$1 demo=$2 run_dir=$3 close_window=$4 source_dir=$5
 
@@ -41,23 +43,38 @@ xvfb_pid=$!
 poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
 export DISPLAY=:$(head -n1 "$work/display")
 
-(cd "$run_dir" && SDL_AUDIODRIVER=dummy exec "$demo") >"$work/out" 2>"$work/err" &
+# Line-buffered, so that the frame report can be read while the demo runs
+# (written to a file, standard output would come out only at the end).
+(cd "$run_dir" && SDL_AUDIODRIVER=dummy exec stdbuf -oL "$demo") >"$work/out" 2>"$work/err" &
 demo_pid=$!
-started=$SECONDS
+started=$(now_ms)
 
+running() { kill -0 "$demo_pid" 2>/dev/null; }
 visible() { xdotool search --onlyvisible --name '.*' >"$work/windows" 2>/dev/null; }
-poll 15 visible || fail "no window came up: $(cat "$work/err")"
+poll 30 visible || fail "no window came up: $(cat "$work/err")"
 
-# The opening scene draws from 2 s on the demo's clock; shoot at about 4 s.
-playing_4s() { [ $((SECONDS - started)) -ge 4 ]; }
-poll 10 playing_4s
-import -window root "$work/shot.png" || fail "cannot take a screenshot"
-size=$(identify -format '%wx%h' "$work/shot.png")
-[ "$size" = 800x600 ] || fail "the screenshot is $size, not 800x600"
-lit=$(convert "$work/shot.png" -format '%[fx:maxima]' info:)
-mean=$(convert "$work/shot.png" -format '%[fx:mean]' info:)
-awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }' || fail "the screen is dark (mean $mean, max $lit): no scene shown"
-kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended before it was asked to: $(cat "$work/err")"
+# The screen stays black until the opening scene draws, from 2 s on the demo's
+# clock; shoot until it is lit. One program per shot, on one thread: on a
+# busy machine each start of ImageMagick costs seconds.
+export MAGICK_THREAD_LIMIT=1
+mean=0 lit=0
+lit_screen() {
+  running || return 0
+  local size=
+  read -r mean lit size < <(import -window root -format '%[fx:mean] %[fx:maxima] %wx%h\n' info: 2>/dev/null)
+  [ -n "$size" ] || return 1
+  [ "$size" = 800x600 ] || fail "the screenshot is $size, not 800x600"
+  awk -v m="$mean" 'BEGIN { exit !(m > 0.05) }'
+}
+poll 60 lit_screen || fail "the screen is dark (mean $mean, max $lit) $(( ($(now_ms) - started) / 1000 )) s after the start: no scene shown"
+running || fail "the demo ended before it was asked to: $(cat "$work/err")"
+shown_after=$(($(now_ms) - started))
+
+# Three reports (pairs of lines) before the demo is asked to end: a report
+# comes about once a second of the demo's clock.
+three_reports() { ! running || [ "$(wc -l <"$work/out")" -ge 6 ]; }
+poll 60 three_reports || fail "no three frame reports within 60 s: $(tr '\n' ' ' <"$work/out")"
+running || fail "the demo ended before it was asked to: $(cat "$work/err")"
 
 # Listed afresh: the first window that showed may have been replaced since.
 visible || fail "the window has gone"
@@ -70,25 +87,30 @@ if [ "$mode" = escape ]; then
 else
   "$close_window" $windows || fail "cannot send the close message"
 fi
-asked=$SECONDS
+asked=$(now_ms)
 
-gone() { ! kill -0 "$demo_pid" 2>/dev/null; }
+gone() { ! running; }
 # Escape is read from the key state at the next frame; the quit event waits
-# behind the events queued before it, one taken per frame.
-limit=2
-[ "$mode" = close ] && limit=5
+# behind the events queued before it, one taken per frame. The bound is far
+# above either on an idle machine (a fraction of a second) and well below
+# what remains of the 46-second run.
+limit=10
 poll $limit gone || fail "the demo still runs $limit s after it was asked to end"
+ended_after=$(($(now_ms) - asked))
 wait "$demo_pid"; status=$?
 demo_pid=
 [ $status -eq 0 ] || fail "the demo ended with status $status: $(cat "$work/err")"
 
 # The frame report: pairs of lines, frames in the last second then the clock
-# in whole seconds, rising; nothing else before the second scene.
-awk '
+# in whole seconds, rising. The second scene says "moi" twice as it loads; on
+# a busy machine the run may have got that far.
+grep -vx moi "$work/out" | awk '
   !/^[0-9]+$/ { print "not a number: \"" $0 "\""; bad = 1; exit }
-  NR % 2 == 1 && ($1 < 1 || $1 > 60) { print "frame count " $1 " out of range"; bad = 1 }
+  # The first report counts the passes before it: none only when the first
+  # pass alone took over a second, as it may on a busy machine.
+  NR % 2 == 1 && ($1 < (NR == 1 ? 0 : 1) || $1 > 60) { print "frame count " $1 " out of range"; bad = 1 }
   NR % 2 == 0 { if ($1 < last) { print "clock went back: " $1; bad = 1 } last = $1 }
   END { if (!bad && (NR < 6 || NR % 2)) { print NR " lines, not pairs of at least three reports"; bad = 1 }
-        exit bad }' "$work/out" >"$work/report" || fail "bad frame report: $(cat "$work/report")"
-echo "window_test ($mode): scene shown (mean $mean), ended with 0 within $((SECONDS - asked + 1)) s of the request;" \
-     "report: $(tr '\n' ' ' <"$work/out")"
+        exit bad }' >"$work/report" || fail "bad frame report: $(cat "$work/report")"
+echo "window_test ($mode): scene shown $shown_after ms after the start (mean $mean)," \
+     "ended with 0 $ended_after ms after the request; report: $(tr '\n' ' ' <"$work/out")"
