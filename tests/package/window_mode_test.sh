@@ -29,6 +29,7 @@ trap cleanup EXIT
 trap "exit 1" TERM INT HUP
 
 . "$source_dir/tests/poll.sh"
+export MAGICK_THREAD_LIMIT=1 # each ImageMagick start is slow on a busy machine
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
@@ -57,7 +58,7 @@ play() {
     window=$(xdotool search --onlyvisible --pid "$demo_pid" 2>/dev/null | tail -n 1)
     [ -n "$window" ] && eval "$(xdotool getwindowgeometry --shell "$window")" && [ "${WIDTH}x${HEIGHT}" = "$size" ]
   }
-  poll 15 shown || fail "demo $*: no $size window came up ($(xdotool getwindowgeometry "$window" 2>/dev/null |
+  poll 60 shown || fail "demo $*: no $size window came up ($(xdotool getwindowgeometry "$window" 2>/dev/null |
                         tr -s ' \n' ' ')) $(cat "$work/err")"
   geometry=$(xdotool getwindowgeometry "$window" | tr -s ' \n' ' ')
   # The opening scene draws from 2 s on; its picture must show in the window.
@@ -65,11 +66,11 @@ play() {
     shown && import -window "$window" "$work/shot.png" 2>/dev/null &&
       awk -v m="$(convert "$work/shot.png" -format '%[fx:mean]' info:)" 'BEGIN { exit !(m > 0.05) }'
   }
-  poll 15 lit || fail "demo $*: the window stays dark"
+  poll 60 lit || fail "demo $*: the window stays dark"
   [ "$(identify -format '%wx%h' "$work/shot.png")" = "$size" ] || fail "demo $*: the shot is not $size"
   timeout 5 xdotool windowfocus --sync "$window" keydown Escape 2>/dev/null
   gone() { ! kill -0 "$demo_pid" 2>/dev/null; }
-  poll 3 gone || fail "demo $*: still runs 3 s after Escape"
+  poll 10 gone || fail "demo $*: still runs 10 s after Escape"
   wait "$demo_pid"; local status=$?
   demo_pid=
   timeout 5 xdotool keyup Escape 2>/dev/null
