@@ -3,7 +3,8 @@
 // The demo links seam_sdl.cpp: SDL's millisecond clock, SDL_Delay, SDL_Flip
 // and the mixer. Tests and the capture program link seam_virtual.cpp instead,
 // whose clock moves only when the program sleeps or a test sets it, so a run
-// can be driven and replayed exactly.
+// can be driven and replayed exactly. The browser build links
+// web/seam_web.cpp.
 #pragma once
 
 #include <SDL.h>
