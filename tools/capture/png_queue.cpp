@@ -1,13 +1,16 @@
 #include "png_queue.h"
 
+#include "interrupt.h"
 #include "png_file.h"
 
 #include <cstring>
 
 png_queue::png_queue(int workers, int level) : level(level)
 {
+    block_interrupts(true); // the workers leave interrupts to the main thread
     for (int i = 0; i < workers; i++)
         threads.emplace_back([this] { work(); });
+    block_interrupts(false);
 }
 
 png_queue::~png_queue()
