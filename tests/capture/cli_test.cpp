@@ -222,6 +222,47 @@ TEST(Command, PngSequenceCoversTheTimeline)
     EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + 46080u * 441 / 10 * 4);
     // The program's own frame report still goes to standard output.
     EXPECT_EQ(r.out.substr(0, 5), "25\n1\n") << r.out.substr(0, 40);
+    // Byte for byte the files the capture has always written (64-bit FNV-1a
+    // of the whole file).
+    struct { const char* name; Uint64 digest; } files[] = {
+        {"frame-00075.png", 0x8a2654ecdf7004e5ull},
+        {"frame-00500.png", 0x9e32b4755c7b50bdull},
+        {"sound.wav", 0x0c9fb2e19b98fd4eull},
+    };
+    for (auto& f : files) {
+        std::string bytes = slurp(out + "/" + f.name);
+        Uint64 h = 0xcbf29ce484222325ull;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 0x100000001b3ull;
+        EXPECT_EQ(h, f.digest) << f.name;
+    }
+    fs::remove_all(out);
+}
+
+// The MP4 as ffmpeg decodes it: every frame and the sound, as digests. The
+// sound's is the one the capture has always made (it muxed a WAV in a second
+// ffmpeg run); the frames' pins this encoding, which is the same every time
+// (earlier captures' frames were not: x264's threaded lookahead varied them).
+TEST(Command, VideoDecodesToThePinnedDigests)
+{
+    if (system("command -v ffmpeg >/dev/null") != 0)
+        GTEST_SKIP() << "no ffmpeg on PATH";
+    std::string out = scratch("mp4");
+    command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("capture: 1152 frames with sound in " + out + "/x.mp4"), std::string::npos) << r.err;
+    struct { const char* what; const char* options; const char* digest; } streams[] = {
+        {"frames", "-map 0:v", "MD5=2ac65b6e2001787d1cfab4aefad70500"},
+        {"sound", "-map 0:a -c:a pcm_s16le", "MD5=714981442824e55aab391d2c713d759b"},
+    };
+    for (auto& s : streams) {
+        std::string cmd = "ffmpeg -v error -i '" + out + "/x.mp4' " + s.options + " -f md5 - >'" + out + "/md5'";
+        ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+        EXPECT_EQ(slurp(out + "/md5"), std::string(s.digest) + "\n") << s.what;
+    }
+    std::string cmd = "ffmpeg -v error -i '" + out + "/x.mp4' -map 0:v -f framemd5 - | grep -vc '^#' >'" + out + "/n'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    EXPECT_EQ(slurp(out + "/n"), "1152\n");
     fs::remove_all(out);
 }
 

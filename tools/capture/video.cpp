@@ -49,6 +49,11 @@ static void move_fd(int fd, int target)
 // sound's queue unread: that queue holds the whole track (4096 packets of
 // 1024 samples, 95 s), so the sound pipe never backs up into the frames'.
 // With no probing, ffmpeg starts without waiting for sound it cannot have.
+//
+// x264's lookahead on threads of its own decides by which thread comes first:
+// the same frames gave another video every time. Without it, and with the
+// three threads it picks on two cores on any machine, a capture is the same
+// every time.
 bool video_out::open(const std::string& ffmpeg_path, const std::string& path, std::string& error)
 {
     std::vector<std::string> args = {
@@ -57,7 +62,7 @@ bool video_out::open(const std::string& ffmpeg_path, const std::string& path, st
         "-f", "s16le", "-ar", "44100", "-ac", "2", "-probesize", "32", "-analyzeduration", "0",
         "-thread_queue_size", "4096", "-i", "pipe:3",
         "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
-        "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};
+        "-x264-params", "sync-lookahead=0", "-threads", "3", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);
