@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,7 +100,7 @@ bool video_out::open(const std::string& ffmpeg_path, const std::string& path, st
     // reaches them. A larger pipe takes half a frame at a time.
     fcntl(video.fd, F_SETFL, O_NONBLOCK);
     fcntl(audio.fd, F_SETFL, O_NONBLOCK);
-    fcntl(video.fd, F_SETPIPE_SZ, 1 << 20);
+    fcntl(video.fd, F_SETPIPE_SZ, 1 << 20); // under a frame's 1.92 MB: write_feed counts on it
     block_interrupts(true);
     video.thread = std::thread([this] { write_feed(video); });
     audio.thread = std::thread([this] { write_feed(audio); });
@@ -155,14 +156,17 @@ bool video_out::sound(const std::vector<Sint16>& samples)
     return samples.empty() || push(audio, std::vector<Uint8>(bytes, bytes + samples.size() * 2));
 }
 
-// All n bytes into the non-blocking pipe end.
-static bool send(int fd, const void* data, size_t n)
+// All n bytes into the non-blocking pipe end. Frames are spliced: the pipe
+// takes the pages themselves instead of a copy, so they must not change
+// until ffmpeg has read them (see write_feed).
+static bool send(int fd, const void* data, size_t n, bool splice_pages)
 {
     const Uint8* p = (const Uint8*)data;
     while (n > 0) {
         if (!wait_ready(fd, POLLOUT))
             return false;
-        ssize_t k = write(fd, p, n);
+        struct iovec v = {(void*)p, n};
+        ssize_t k = splice_pages ? vmsplice(fd, &v, 1, SPLICE_F_NONBLOCK) : write(fd, p, n);
         if (k < 0 && (errno == EAGAIN || errno == EINTR))
             continue;
         if (k <= 0)
@@ -174,21 +178,32 @@ static bool send(int fd, const void* data, size_t n)
 
 void video_out::write_feed(feed& f)
 {
+    // A frame is larger than the pipe holds, so once the next frame is all in
+    // the pipe, ffmpeg has read every page of the one before: only then is
+    // that one's buffer drawn into again.
+    std::vector<Uint8> in_pipe;
     for (;;) {
         std::vector<Uint8> piece;
         {
             std::unique_lock<std::mutex> held(lock);
             changed.wait(held, [&] { return !f.pieces.empty() || closing || !failure.empty(); });
-            if (f.pieces.empty() || !failure.empty())
+            if (f.pieces.empty() || !failure.empty()) {
+                // Its pages may still be in the pipe: kept until ffmpeg is gone.
+                if (!in_pipe.empty())
+                    f.spare.push_back(std::move(in_pipe));
                 return;
+            }
             piece = std::move(f.pieces.front());
             f.pieces.pop_front();
             changed.notify_all();
         }
-        bool ok = send(f.fd, piece.data(), piece.size());
+        bool frames = &f == &video;
+        bool ok = send(f.fd, piece.data(), piece.size(), frames);
         std::lock_guard<std::mutex> held(lock);
-        if (&f == &video)
-            f.spare.push_back(std::move(piece));
+        if (frames && !in_pipe.empty())
+            f.spare.push_back(std::move(in_pipe));
+        if (frames)
+            in_pipe = std::move(piece);
         if (!ok && failure.empty())
             failure = interrupted_by ? "interrupted" : "ffmpeg stopped taking frames (its messages are above)";
         changed.notify_all();
