@@ -2,10 +2,12 @@
 
 #include <SDL_image.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 // Walks the chunks of a PNG file; true when they reach IEND inside the file.
 static bool png_complete(const std::vector<Uint8>& f, std::string& reason)
@@ -30,14 +32,26 @@ static bool png_complete(const std::vector<Uint8>& f, std::string& reason)
 
 SDL_Surface* load_picture(const char* path)
 {
+    // SDL takes the bytes' count as an int: a file of 2 GiB or more would
+    // reach it wrapped, so it is refused before a byte is read.
+    struct stat st;
+    if (stat(path, &st) == 0 && st.st_size > INT_MAX) {
+        IMG_SetError("file is %lld bytes, over the 2 GiB a picture can have",
+                     (long long)st.st_size);
+        return NULL;
+    }
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     if (!file)
         return NULL; // SDL's error: "Couldn't open PATH"
     std::vector<Uint8> bytes;
     Uint8 block[65536];
-    for (int n; (n = SDL_RWread(file, block, 1, sizeof block)) > 0;)
+    for (int n; (n = SDL_RWread(file, block, 1, sizeof block)) > 0 && bytes.size() <= INT_MAX;)
         bytes.insert(bytes.end(), block, block + n);
     SDL_RWclose(file);
+    if (bytes.size() > INT_MAX) { // grew while it was read
+        IMG_SetError("file is over the 2 GiB a picture can have");
+        return NULL;
+    }
 
     if (bytes.empty()) {
         IMG_SetError("file is empty");

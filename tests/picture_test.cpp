@@ -8,6 +8,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 static std::string chunk(const char* type, Uint32 length, size_t data_present)
 {
     std::string c;
@@ -54,4 +58,27 @@ TEST(Picture, CompletePicturesLoadAsBefore)
     EXPECT_EQ(s->h, 2);
     SDL_FreeSurface(s);
     SDL_FreeSurface(p);
+}
+
+// SDL takes the byte count as an int: a file of 2 GiB or more is refused with
+// its size, not handed over wrapped. The files are sparse, so nothing of that
+// size is written or read.
+TEST(Picture, FileOfTwoGibibytesOrMoreIsRefusedWithItsSize)
+{
+    scratch_dir dir(false);
+    struct { off_t size; const char* reason; } cases[] = {
+        {0x80000000LL, "file is 2147483648 bytes, over the 2 GiB a picture can have"},
+        {0x100000010LL, "file is 4294967312 bytes, over the 2 GiB a picture can have"},
+    };
+    for (auto& c : cases) {
+        write_file("huge.png", "\x89PNG\r\n\x1a\n");
+        ASSERT_EQ(truncate("huge.png", c.size), 0) << strerror(errno);
+        EXPECT_EQ(load_picture("huge.png"), nullptr);
+        EXPECT_STREQ(IMG_GetError(), c.reason);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(display_copy("data/huge.png", NULL), nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  std::string("data/huge.png: cannot load picture: ") + c.reason + "\n");
+    }
+    remove("huge.png");
 }

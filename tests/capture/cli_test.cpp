@@ -7,13 +7,17 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <functional>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -218,5 +222,242 @@ TEST(Command, PngSequenceCoversTheTimeline)
     EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + 46080u * 441 / 10 * 4);
     // The program's own frame report still goes to standard output.
     EXPECT_EQ(r.out.substr(0, 5), "25\n1\n") << r.out.substr(0, 40);
+    // Byte for byte the files the capture has always written (64-bit FNV-1a
+    // of the whole file).
+    struct { const char* name; Uint64 digest; } files[] = {
+        {"frame-00075.png", 0x8a2654ecdf7004e5ull},
+        {"frame-00500.png", 0x9e32b4755c7b50bdull},
+        {"sound.wav", 0x0c9fb2e19b98fd4eull},
+    };
+    for (auto& f : files) {
+        std::string bytes = slurp(out + "/" + f.name);
+        Uint64 h = 0xcbf29ce484222325ull;
+        for (unsigned char c : bytes)
+            h = (h ^ c) * 0x100000001b3ull;
+        EXPECT_EQ(h, f.digest) << f.name;
+    }
+    fs::remove_all(out);
+}
+
+// The MP4 as ffmpeg decodes it: every frame and the sound, as digests. The
+// sound's is the one the capture has always made (it muxed a WAV in a second
+// ffmpeg run); the frames' pins this encoding, which is the same every time
+// (earlier captures' frames were not: x264's threaded lookahead varied them).
+TEST(Command, VideoDecodesToThePinnedDigests)
+{
+    if (system("command -v ffmpeg >/dev/null") != 0)
+        GTEST_SKIP() << "no ffmpeg on PATH";
+    std::string out = scratch("mp4");
+    command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("capture: 1152 frames with sound in " + out + "/x.mp4"), std::string::npos) << r.err;
+    struct { const char* what; const char* options; const char* digest; } streams[] = {
+        {"frames", "-map 0:v", "MD5=2ac65b6e2001787d1cfab4aefad70500"},
+        {"sound", "-map 0:a -c:a pcm_s16le", "MD5=714981442824e55aab391d2c713d759b"},
+    };
+    for (auto& s : streams) {
+        std::string cmd = "ffmpeg -v error -i '" + out + "/x.mp4' " + s.options + " -f md5 - >'" + out + "/md5'";
+        ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+        EXPECT_EQ(slurp(out + "/md5"), std::string(s.digest) + "\n") << s.what;
+    }
+    std::string cmd = "ffmpeg -v error -i '" + out + "/x.mp4' -map 0:v -f framemd5 - | grep -vc '^#' >'" + out + "/n'";
+    ASSERT_EQ(system(cmd.c_str()), 0);
+    EXPECT_EQ(slurp(out + "/n"), "1152\n");
+    fs::remove_all(out);
+}
+
+// --- A failed or interrupted capture leaves earlier output as it was ---
+
+static void put_file(const std::string& path, const std::string& bytes, bool executable = false)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+    if (executable)
+        fs::permissions(path, fs::perms::owner_all);
+}
+
+static std::vector<std::string> names_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder with an `ffmpeg` script to put first on PATH.
+static std::string fake_ffmpeg(const std::string& script)
+{
+    std::string dir = scratch("ffmpeg");
+    put_file(dir + "/ffmpeg", "#!/bin/sh\nfor a; do last=$a; done\n" + script + "\n", true);
+    return dir;
+}
+
+// The capture started in the background, its output in files.
+struct running_capture {
+    pid_t pid;
+    std::string io;
+};
+
+static running_capture start_capture(const std::vector<std::string>& args, const std::string& path_first = "")
+{
+    running_capture c{0, scratch("io")};
+    std::string cmd = "exec '" CAPTURE_PATH "'";
+    for (const std::string& a : args)
+        cmd += " '" + a + "'";
+    cmd += " >'" + c.io + "/out' 2>'" + c.io + "/err'";
+    std::string path = path_first.empty() ? getenv("PATH") : path_first + ":" + getenv("PATH");
+    c.pid = fork();
+    if (c.pid == 0) {
+        setenv("PATH", path.c_str(), 1);
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)NULL);
+        _exit(127);
+    }
+    return c;
+}
+
+// Polls until `ready` holds, for at most a minute.
+static bool wait_for(const std::function<bool()>& ready)
+{
+    for (int i = 0; i < 6000; i++) {
+        if (ready())
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// The exit status, or -1 when it did not end within two minutes (it is killed).
+static int end_of(running_capture& c, std::string* err = nullptr)
+{
+    int status = 0;
+    bool ended = wait_for([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; }) ||
+                 wait_for([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; });
+    if (!ended) {
+        kill(c.pid, SIGKILL);
+        waitpid(c.pid, &status, 0);
+    }
+    if (err)
+        *err = slurp(c.io + "/err");
+    fs::remove_all(c.io);
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The name of a temporary beside `target` in its folder, "" while none is.
+static std::string temporary_of(const std::string& dir, const std::string& target)
+{
+    for (const std::string& n : names_in(dir))
+        if (n.rfind("." + target + ".tmp-", 0) == 0)
+            return dir + "/" + n;
+    return "";
+}
+
+TEST(Output, FailedVideoKeepsTheEarlierFile)
+{
+    struct {
+        const char* what;
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {"ffmpeg fails at once", "echo partial >\"$last\"; echo 'fake ffmpeg: no' >&2; exit 1",
+         "ffmpeg stopped taking frames"},
+        {"ffmpeg takes everything, then fails",
+         "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1",
+         "ffmpeg failed while encoding"},
+    };
+    for (auto& c : cases) {
+        std::string ffmpeg = fake_ffmpeg(c.script), out = scratch("video");
+        put_file(out + "/x.mp4", "earlier");
+        command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"},
+                                           "PATH='" + ffmpeg + "':\"$PATH\"");
+        EXPECT_EQ(r.status, 1) << c.what << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+        EXPECT_EQ(slurp(out + "/x.mp4"), "earlier") << c.what;
+        EXPECT_EQ(names_in(out), std::vector<std::string>{"x.mp4"}) << c.what;
+        fs::remove_all(ffmpeg);
+        fs::remove_all(out);
+    }
+}
+
+// ffmpeg here takes nothing and sleeps, so the run is stuck in its first
+// frames: the interrupt must end it, ffmpeg included.
+TEST(Output, InterruptedVideoKeepsTheEarlierFileAndEndsFfmpeg)
+{
+    for (int sig : {SIGINT, SIGTERM}) {
+        std::string ffmpeg = fake_ffmpeg("echo $$ >\"$last\"; exec sleep 600"), out = scratch("video");
+        put_file(out + "/x.mp4", "earlier");
+        running_capture c = start_capture({"--data", fixture_dir(), "--out", out + "/x.mp4"}, ffmpeg);
+        std::string temp;
+        ASSERT_TRUE(wait_for([&] {
+            temp = temporary_of(out, "x.mp4");
+            return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
+        })) << "ffmpeg never started";
+        pid_t sleeper = (pid_t)atoi(slurp(temp).c_str());
+        kill(c.pid, sig);
+        std::string err;
+        EXPECT_EQ(end_of(c, &err), 128 + sig) << err;
+        EXPECT_NE(err.find("capture: interrupted; " + out + "/x.mp4 left as it was"), std::string::npos) << err;
+        EXPECT_EQ(slurp(out + "/x.mp4"), "earlier");
+        EXPECT_EQ(names_in(out), std::vector<std::string>{"x.mp4"});
+        EXPECT_NE(kill(sleeper, 0), 0) << "ffmpeg (pid " << sleeper << ") still runs";
+        fs::remove_all(ffmpeg);
+        fs::remove_all(out);
+    }
+}
+
+// Frames are written into a folder beside the target and moved in only once
+// all are there: an interrupt halfway leaves the earlier frames unmixed.
+TEST(Output, InterruptedPngKeepsTheEarlierFrames)
+{
+    std::string parent = scratch("png"), out = parent + "/frames";
+    fs::create_directories(out);
+    put_file(out + "/frame-00000.png", "earlier");
+    put_file(out + "/sound.wav", "earlier");
+    // Level 9 makes every frame slow: the run is far from its end when
+    // the signal comes.
+    running_capture c = start_capture({"--data", fixture_dir(), "--png", out, "--png-level", "9"});
+    ASSERT_TRUE(wait_for([&] {
+        std::string temp = temporary_of(parent, "frames");
+        return !temp.empty() && fs::exists(temp + "/frame-00001.png");
+    })) << "no frame came";
+    kill(c.pid, SIGINT);
+    std::string err;
+    EXPECT_EQ(end_of(c, &err), 128 + SIGINT) << err;
+    EXPECT_EQ(names_in(parent), std::vector<std::string>{"frames"});
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"frame-00000.png", "sound.wav"}));
+    EXPECT_EQ(slurp(out + "/frame-00000.png"), "earlier");
+    EXPECT_EQ(slurp(out + "/sound.wav"), "earlier");
+    fs::remove_all(parent);
+}
+
+// Forty runs, one per remainder: long enough to be interrupted in one.
+TEST(Output, InterruptedStillsKeepTheEarlierFiles)
+{
+    std::string out = scratch("stills"), readings;
+    for (int ms = 46000; ms < 46040; ms++)
+        readings += (readings.empty() ? "" : ",") + std::to_string(ms);
+    put_file(out + "/still-46000.png", "earlier");
+    running_capture c = start_capture({"--data", fixture_dir(), "--still", readings, "--out-dir", out});
+    ASSERT_TRUE(wait_for([&] { return slurp(c.io + "/err").find("capture: frame") != std::string::npos; }))
+        << "no progress shown";
+    kill(c.pid, SIGINT);
+    std::string err;
+    EXPECT_EQ(end_of(c, &err), 128 + SIGINT) << err;
+    EXPECT_EQ(names_in(out), std::vector<std::string>{"still-46000.png"});
+    EXPECT_EQ(slurp(out + "/still-46000.png"), "earlier");
+    fs::remove_all(out);
+}
+
+// All stills are put in place together or none is: one target that cannot be
+// replaced keeps the others as they were.
+TEST(Output, StillsAreWrittenAllOrNone)
+{
+    std::string out = scratch("stills");
+    put_file(out + "/still-03000.png", "earlier");
+    fs::create_directories(out + "/still-04300.png");
+    command_result r = capture_command({"--data", fixture_dir(), "--still", "3000,4300", "--out-dir", out});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find(out + "/still-04300.png: cannot write: it is a folder"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(out + "/still-03000.png"), "earlier");
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"still-03000.png", "still-04300.png"}));
     fs::remove_all(out);
 }

@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -54,6 +55,29 @@ TEST(Mix, AddsClipsAndCuts)
     std::vector<Sint16> t = mix_track({{&a.chunk, 100}, {NULL, 0}}, 0, 100);
     for (Sint16 v : t)
         ASSERT_EQ(v, 0);
+}
+
+// The video gets the track in pieces as the run goes, each piece ending at
+// the frame just drawn: cut anywhere, they join into the whole track, clipping
+// included, also where a chunk straddles a cut.
+TEST(Mix, PiecesJoinIntoTheWholeTrack)
+{
+    flat_chunk a(441, 30000, -30000), b(4410, 5000, -5000), c(300, -20000, 123);
+    std::vector<sound_start> starts = {{&a.chunk, 0}, {&b.chunk, 5}, {&c.chunk, 7}, {NULL, 9},
+                                       {&a.chunk, 95}, {&c.chunk, 140}};
+    for (Uint32 from : {0u, 5u}) {
+        std::vector<Sint16> whole = mix_track(starts, from, 140);
+        for (size_t step : {1, 7, 441, 1764, 5000}) {
+            std::vector<Sint16> joined;
+            for (size_t begin = 0; begin < whole.size() / 2; begin += step) {
+                size_t end = std::min(begin + step, whole.size() / 2);
+                std::vector<Sint16> part = mix_track_part(starts, from, begin, end);
+                ASSERT_EQ(part.size(), (end - begin) * 2) << begin;
+                joined.insert(joined.end(), part.begin(), part.end());
+            }
+            EXPECT_EQ(joined, whole) << "from " << from << ", pieces of " << step;
+        }
+    }
 }
 
 TEST(Mix, WavReadsBackAsWritten)

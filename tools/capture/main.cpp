@@ -2,7 +2,9 @@
 // or single stills, by running the program's own SDL_main on a driven clock
 // (see run.h). `capture --help` lists the options.
 #include "default_data.h"
+#include "interrupt.h"
 #include "options.h"
+#include "output.h"
 #include "png_queue.h"
 #include "progress.h"
 #include "run.h"
@@ -57,17 +59,6 @@ static bool writable_dir(const std::string& dir, std::string& error)
     return true;
 }
 
-static bool writable_file(const std::string& path, std::string& error)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) {
-        error = path + ": cannot write: " + strerror(errno);
-        return false;
-    }
-    fclose(f);
-    return true;
-}
-
 // The sound track of a finished run: from its first frame to the end of its
 // last, so it lasts exactly as long as the frames at 25 a second.
 static bool write_track(const capture_plan& plan, const capture_result& r, const std::string& path,
@@ -85,7 +76,19 @@ static bool write_track(const capture_plan& plan, const capture_result& r, const
     return save_wav(path, mix_track(r.sounds, plan.start, r.last_frame + 40), error);
 }
 
-static int capture_png(const capture_options& o)
+// The way a capture that failed or was interrupted ends: its temporaries
+// removed, the user's earlier output untouched.
+static int give_up(const staged& out, const std::string& error)
+{
+    discard(out);
+    if (interrupted_by) {
+        fprintf(stderr, "capture: interrupted; %s left as it was\n", out.target.c_str());
+        return 128 + interrupted_by;
+    }
+    return fail(error);
+}
+
+static int capture_png(const capture_options& o, const staged& dir)
 {
     capture_plan plan;
     plan.seed = o.seed;
@@ -94,74 +97,105 @@ static int capture_png(const capture_options& o)
     char name[32];
     capture_result r = capture_run(plan, [&](Uint32 at, SDL_Surface* screen) {
         snprintf(name, sizeof name, "/frame-%05u.png", (unsigned)(at / 40));
-        if (!writes.add(o.png_dir + name, screen))
+        if (!writes.add(dir.temp + name, screen))
             running = false; // no use drawing frames that cannot be written
         shown.step();
     });
     std::string error;
-    if (!writes.finish(error))
-        return fail(error);
+    if (!writes.finish(error) || interrupted_by)
+        return give_up(dir, error);
     shown.done();
-    if (!write_track(plan, r, o.png_dir + "/sound.wav", error))
-        return fail(error);
+    if (!write_track(plan, r, dir.temp + "/sound.wav", error) || !commit_dir(dir, error))
+        return give_up(dir, error);
     fprintf(stderr, "capture: %d frames and sound.wav in %s\n", r.frames, o.png_dir.c_str());
     return 0;
 }
 
+// All stills are rendered, then written beside their targets, then put in
+// place together.
 static int capture_stills(const capture_options& o)
 {
     progress shown(frames_for_stills(o.stills));
     std::vector<still> stills;
     std::string error;
+    staged none;
+    none.target = o.out_dir;
     if (!render_stills(o.stills, o.seed, stills, error, [&] { shown.step(); }))
-        return fail(error);
+        return give_up(none, error);
     shown.done();
+    std::vector<staged> files;
+    bool ok = true;
     char name[32];
     for (const still& s : stills) {
         snprintf(name, sizeof name, "/still-%05u.png", (unsigned)s.at);
-        if (!save_still(o.out_dir + name, s, error))
-            return fail(error);
-        fprintf(stderr, "capture: %s%s\n", o.out_dir.c_str(), name);
+        staged f;
+        ok = ok && !interrupted_by && stage_file(o.out_dir + name, f, error);
+        if (!ok)
+            break;
+        files.push_back(f);
+        ok = save_still(f.temp, s, error);
     }
+    ok = ok && !interrupted_by && commit_files(files, error);
+    if (!ok) {
+        for (const staged& f : files)
+            discard(f);
+        return give_up(none, error);
+    }
+    for (const staged& f : files)
+        fprintf(stderr, "capture: %s\n", f.target.c_str());
     return 0;
 }
 
-static int capture_video(const capture_options& o, const std::string& ffmpeg)
+// One ffmpeg run makes the file. The sound before the clock's reading is
+// final once the frame at that reading is drawn (a later start only adds from
+// its own reading on), so each frame goes out with the track up to it.
+static int capture_video(const capture_options& o, const std::string& ffmpeg, const staged& out)
 {
-    char tmpl[] = "/tmp/capture-XXXXXX";
-    if (!mkdtemp(tmpl))
-        return fail(std::string("cannot make a scratch folder in /tmp: ") + strerror(errno));
-    std::string scratch = tmpl, video_path = scratch + "/video.mp4", wav_path = scratch + "/sound.wav";
-
     capture_plan plan;
     plan.seed = o.seed;
     progress shown(frames_in_run(plan));
     std::string error;
-    video_pipe v;
-    bool ok = video_open(v, ffmpeg, video_path, error);
-    capture_result r;
-    if (ok) {
-        r = capture_run(plan, [&](Uint32, SDL_Surface* screen) {
-            if (ok && (ok = video_frame(v, screen, error)))
-                shown.step();
-            else
+    video_out v;
+    if (!v.open(ffmpeg, out.temp, error))
+        return give_up(out, error);
+    std::vector<sound_start> starts;
+    std::string mixer_error;
+    size_t sent = 0; // sample frames handed on
+    auto track_until = [&](Uint32 at) {
+        size_t end = track_frame(at, plan.start);
+        std::vector<Sint16> part = mix_track_part(starts, plan.start, sent, end);
+        sent = end;
+        return part;
+    };
+    capture_result r = capture_run(
+        plan,
+        [&](Uint32 at, SDL_Surface* screen) {
+            if (!mixer_error.empty() || !v.frame(screen, track_until(at)))
                 running = false;
+            else
+                shown.step();
+        },
+        [&](const sound_start& s) {
+            int frequency = 0, channels = 0;
+            Uint16 format = 0;
+            Mix_QuerySpec(&frequency, &format, &channels);
+            if (frequency != track_rate || format != AUDIO_S16SYS || channels != 2)
+                mixer_error = "the mixer opened at " + std::to_string(frequency) + " Hz, " +
+                              std::to_string(channels) + " channels, not 44100 Hz 16-bit stereo";
+            starts.push_back(s);
         });
-        std::string closing;
-        if (!video_close(v, closing) && ok)
-            ok = false, error = closing;
+    // The track lasts to the end of the last frame.
+    bool ok = mixer_error.empty() && r.status == 0 && v.sound(track_until(r.last_frame + 40));
+    if (!v.finish(error) || !ok) {
+        if (!mixer_error.empty())
+            error = mixer_error;
+        else if (r.status != 0)
+            error = "the demo's run failed (status " + std::to_string(r.status) + ")";
+        return give_up(out, error);
     }
-    if (ok) {
-        shown.done();
-        ok = write_track(plan, r, wav_path, error) && video_mux(ffmpeg, video_path, wav_path, o.out, error);
-    }
-    unlink(video_path.c_str());
-    unlink(wav_path.c_str());
-    rmdir(scratch.c_str());
-    if (!ok) {
-        unlink(o.out.c_str());
-        return fail(error);
-    }
+    shown.done();
+    if (!commit_files({out}, error))
+        return give_up(out, error);
     fprintf(stderr, "capture: %d frames with sound in %s\n", r.frames, o.out.c_str());
     return 0;
 }
@@ -196,22 +230,27 @@ int main(int argc, char** argv)
     o.out = absolute(o.out);
     o.png_dir = absolute(o.png_dir);
     o.out_dir = absolute(o.out_dir);
+    catch_interrupts();
+    staged out;
     if (o.output == capture_output::video) {
         ffmpeg = find_ffmpeg();
         if (ffmpeg.empty())
             return fail("the ffmpeg program is not on PATH (Debian package ffmpeg); "
                         "--png DIR writes frames and a WAV without it");
-        if (!writable_file(o.out, error))
+        if (!stage_file(o.out, out, error))
             return fail(error);
-    } else if (!writable_dir(o.output == capture_output::png ? o.png_dir : o.out_dir, error)) {
+    } else if (o.output == capture_output::png) {
+        if (!stage_dir(o.png_dir, out, error))
+            return fail(error);
+    } else if (!writable_dir(o.out_dir, error)) {
         return fail(error);
     }
 
     if (!enter_data_dir(o.data_dir, error))
-        return fail(error);
+        return give_up(out, error);
     switch (o.output) {
-    case capture_output::png: return capture_png(o);
+    case capture_output::png: return capture_png(o, out);
     case capture_output::stills: return capture_stills(o);
-    default: return capture_video(o, ffmpeg);
+    default: return capture_video(o, ffmpeg, out);
     }
 }

@@ -1,16 +1,26 @@
 #include "png_file.h"
 
-#include <png.h>
+#include "tools/png/png_rows.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-static void png_failed(png_structp png, png_const_charp message)
+struct screen_rows {
+    const Uint8* pixels;
+    int w, pitch_bytes;
+};
+
+static void fill_rgb(void* ctx, int y, png_byte* row)
 {
-    *(std::string*)png_get_error_ptr(png) = message;
-    png_longjmp(png, 1);
+    const screen_rows& s = *(const screen_rows*)ctx;
+    const Uint32* p = (const Uint32*)(s.pixels + (size_t)y * s.pitch_bytes);
+    for (int x = 0; x < s.w; x++) {
+        row[x * 3] = (png_byte)(p[x] >> 16);
+        row[x * 3 + 1] = (png_byte)(p[x] >> 8);
+        row[x * 3 + 2] = (png_byte)p[x];
+    }
 }
 
 bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
@@ -21,37 +31,16 @@ bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int p
         error = path + ": " + strerror(errno);
         return false;
     }
-    std::string reason;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &reason, png_failed, NULL);
-    png_infop info = png ? png_create_info_struct(png) : NULL;
-    std::vector<png_byte> row(w * 3);
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, f);
-        png_set_compression_level(png, level);
-        png_set_filter(png, 0, PNG_FILTER_NONE);
-        png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < h; y++) {
-            const Uint32* p = (const Uint32*)((const Uint8*)pixels + (size_t)y * pitch_bytes);
-            for (int x = 0; x < w; x++) {
-                row[x * 3] = (png_byte)(p[x] >> 16);
-                row[x * 3 + 1] = (png_byte)(p[x] >> 8);
-                row[x * 3 + 2] = (png_byte)p[x];
-            }
-            png_write_row(png, row.data());
-        }
-        png_write_end(png, NULL);
-    } else {
-        ok = false;
-    }
-    png_destroy_write_struct(png ? &png : NULL, info ? &info : NULL);
+    screen_rows s = {(const Uint8*)pixels, w, pitch_bytes};
+    png_rows p = {w, h, PNG_COLOR_TYPE_RGB, 8, NULL, 0, level, PNG_FILTER_NONE, fill_rgb, &s};
+    std::vector<png_byte> row((size_t)w * 3);
+    char reason[200];
+    bool ok = write_png_rows(f, p, row.data(), reason, sizeof reason);
     if (fclose(f) != 0 && ok) {
-        reason = strerror(errno);
+        snprintf(reason, sizeof reason, "%s", strerror(errno));
         ok = false;
     }
     if (!ok)
-        error = path + ": cannot write PNG: " + (reason.empty() ? "out of memory" : reason);
+        error = path + ": cannot write PNG: " + reason;
     return ok;
 }

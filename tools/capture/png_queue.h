@@ -22,7 +22,8 @@ public:
 private:
     struct job {
         std::string path;
-        std::vector<Uint32> pixels;
+        int w, h;
+        std::vector<Uint32> pixels; // w x h, row after row
     };
     void work();
 

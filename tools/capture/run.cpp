@@ -1,10 +1,10 @@
 #include "run.h"
 
+#include "interrupt.h"
 #include "runtime/main.h"
 #include "runtime/picture.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
-
 
 #include <cerrno>
 #include <cstdlib>
@@ -17,7 +17,8 @@ const char* const data_files[8] = {
 };
 
 capture_result capture_run(const capture_plan& plan,
-                           const std::function<void(Uint32, SDL_Surface*)>& each_frame)
+                           const std::function<void(Uint32, SDL_Surface*)>& each_frame,
+                           const std::function<void(const sound_start&)>& each_sound)
 {
     // No display and no sound card needed, whatever the environment says.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -38,13 +39,15 @@ capture_result capture_run(const capture_plan& plan,
             each_frame(virtual_clock.now, s);
         r.frames++;
         r.last_frame = virtual_clock.now;
-        if (virtual_clock.now >= plan.stop_after)
+        if (virtual_clock.now >= plan.stop_after || interrupted_by)
             running = false;
     };
     virtual_clock.on_play = [&](Mix_Chunk* chunk, Uint32 at) {
         if (r.sounds.empty())
             Mix_QuerySpec(&r.frequency, &r.format, &r.channels);
         r.sounds.push_back({chunk, at});
+        if (each_sound)
+            each_sound(r.sounds.back());
     };
     r.status = SDL_main(0, NULL);
     virtual_clock.on_flip = nullptr;

@@ -44,8 +44,11 @@ struct capture_result {
     int channels = 0;
 };
 
+// `each_sound`, when given, is told of every sound start as it happens. A
+// caught interrupt (interrupt.h) ends the run after the frame being drawn.
 capture_result capture_run(const capture_plan& plan,
-                           const std::function<void(Uint32 at, SDL_Surface* screen)>& each_frame);
+                           const std::function<void(Uint32 at, SDL_Surface* screen)>& each_frame,
+                           const std::function<void(const sound_start&)>& each_sound = {});
 
 // How many frames a run of `plan` presents.
 int frames_in_run(const capture_plan& plan);

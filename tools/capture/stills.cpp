@@ -1,5 +1,6 @@
 #include "stills.h"
 
+#include "interrupt.h"
 #include "png_file.h"
 #include "run.h"
 
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <poll.h>
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,11 +31,14 @@ int frames_for_stills(const std::vector<Uint32>& at)
     return n;
 }
 
-// Moves all n bytes through the pipe end, across short reads and writes.
+// Moves all n bytes through the pipe end, across short reads and writes;
+// false at the pipe's end, on an error, or once an interrupt has come.
 static bool transfer(int fd, void* data, size_t n, bool reading)
 {
     Uint8* p = (Uint8*)data;
     while (n > 0) {
+        if (!wait_ready(fd, reading ? POLLIN : POLLOUT))
+            return false;
         ssize_t k = reading ? read(fd, p, n) : write(fd, p, n);
         if (k < 0 && errno == EINTR)
             continue;
@@ -101,8 +107,15 @@ static bool forked_run(const capture_plan& plan, const std::vector<Uint32>& at, 
         }
     }
     close(fds[0]);
+    if (interrupted_by)
+        kill(child, SIGKILL);
     int status = 0;
-    waitpid(child, &status, 0);
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (interrupted_by) {
+        error = "interrupted";
+        return false;
+    }
     if (!ok || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "the run starting at " + std::to_string(plan.start) + " ms failed";
         return false;

@@ -1,8 +1,17 @@
 #include "video.h"
 
+#include "interrupt.h"
+#include "stills.h"
+#include "sound_track.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,64 +32,213 @@ std::string find_ffmpeg()
     }
 }
 
-static std::string quoted(const std::string& s)
+// Makes `fd` the child's descriptor `target`, open across exec.
+static void move_fd(int fd, int target)
 {
-    std::string q = "'";
-    for (char c : s)
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-static bool finished(int status, const std::string& what, std::string& error)
-{
-    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "ffmpeg failed while " + what + " (its messages are above)";
-        return false;
-    }
-    return true;
+    if (fd == target)
+        fcntl(fd, F_SETFD, 0);
+    else
+        dup2(fd, target);
 }
 
 // The screen's words are 0x00RRGGBB: in memory, on a little-endian machine,
 // blue, green, red and a spare byte ("bgr0"). The blobs' carries can land in
 // the spare byte; the video ignores it as the display does.
-bool video_open(video_pipe& v, const std::string& ffmpeg, const std::string& video_path,
-                std::string& error)
+//
+// ffmpeg reads its two inputs on threads of their own but takes its packets
+// from them in time order, and while frames keep coming it may leave the
+// sound's queue unread: that queue holds the whole track (4096 packets of
+// 1024 samples, 95 s), so the sound pipe never backs up into the frames'.
+// With no probing, ffmpeg starts without waiting for sound it cannot have.
+//
+// x264's lookahead on threads of its own decides by which thread comes first:
+// the same frames gave another video every time. Without it, and with the
+// three threads it picks on two cores on any machine, a capture is the same
+// every time.
+bool video_out::open(const std::string& ffmpeg_path, const std::string& path, std::string& error)
 {
-    std::string cmd = quoted(ffmpeg) +
-                      " -hide_banner -loglevel error -y -f rawvideo -pix_fmt bgr0 -video_size 800x600"
-                      " -framerate 25 -i - -c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p " +
-                      quoted(video_path);
-    v.to_ffmpeg = popen(cmd.c_str(), "w");
-    if (!v.to_ffmpeg) {
-        error = "cannot start ffmpeg: " + std::string(strerror(errno));
+    std::vector<std::string> args = {
+        ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
+        "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", "800x600", "-framerate", "25", "-i", "pipe:0",
+        "-f", "s16le", "-ar", "44100", "-ac", "2", "-probesize", "32", "-analyzeduration", "0",
+        "-thread_queue_size", "4096", "-i", "pipe:3",
+        "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
+        "-x264-params", "sync-lookahead=0", "-threads", "3", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(NULL);
+
+    int v[2], s[2];
+    if (pipe2(v, O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + strerror(errno);
         return false;
+    }
+    if (pipe2(s, O_CLOEXEC) != 0) {
+        error = std::string("cannot make a pipe: ") + strerror(errno);
+        close(v[0]), close(v[1]);
+        return false;
+    }
+    fflush(NULL);
+    ffmpeg = fork();
+    if (ffmpeg == 0) {
+        move_fd(v[0], 0);
+        move_fd(s[0], 3);
+        execv(argv[0], argv.data());
+        fprintf(stderr, "capture: cannot start %s: %s\n", argv[0], strerror(errno));
+        _exit(127);
+    }
+    close(v[0]), close(s[0]);
+    if (ffmpeg < 0) {
+        error = std::string("cannot start ffmpeg: ") + strerror(errno);
+        close(v[1]), close(s[1]);
+        return false;
+    }
+    video.fd = v[1], audio.fd = s[1];
+    video.most = 3;
+    // Our ends never block: the writers wait in poll(), where an interrupt
+    // reaches them. A larger pipe takes half a frame at a time.
+    fcntl(video.fd, F_SETFL, O_NONBLOCK);
+    fcntl(audio.fd, F_SETFL, O_NONBLOCK);
+    fcntl(video.fd, F_SETPIPE_SZ, 1 << 20); // under a frame's 1.92 MB: write_feed counts on it
+    block_interrupts(true);
+    video.thread = std::thread([this] { write_feed(video); });
+    audio.thread = std::thread([this] { write_feed(audio); });
+    block_interrupts(false);
+    return true;
+}
+
+video_out::~video_out()
+{
+    if (ffmpeg > 0) {
+        std::string ignored;
+        finish(ignored);
+    }
+}
+
+bool video_out::push(feed& f, std::vector<Uint8> piece)
+{
+    std::unique_lock<std::mutex> held(lock);
+    changed.wait(held, [&] { return f.most == 0 || f.pieces.size() < f.most || !failure.empty(); });
+    if (!failure.empty())
+        return false;
+    f.pieces.push_back(std::move(piece));
+    changed.notify_all();
+    return true;
+}
+
+bool video_out::frame(SDL_Surface* screen, const std::vector<Sint16>& samples)
+{
+    if (screen->w != screen_w || screen->h != screen_h) {
+        std::lock_guard<std::mutex> held(lock);
+        failure = "the screen is " + std::to_string(screen->w) + "x" + std::to_string(screen->h) +
+                  ", not 800x600";
+        changed.notify_all();
+        return false;
+    }
+    std::vector<Uint8> pixels;
+    {
+        std::lock_guard<std::mutex> held(lock);
+        if (!video.spare.empty()) {
+            pixels = std::move(video.spare.back());
+            video.spare.pop_back();
+        }
+    }
+    pixels.resize(screen_w * screen_h * 4);
+    for (int y = 0; y < screen_h; y++)
+        memcpy(&pixels[y * screen_w * 4], (Uint8*)screen->pixels + y * screen->pitch, screen_w * 4);
+    return push(video, std::move(pixels)) && sound(samples);
+}
+
+bool video_out::sound(const std::vector<Sint16>& samples)
+{
+    const Uint8* bytes = (const Uint8*)samples.data();
+    return samples.empty() || push(audio, std::vector<Uint8>(bytes, bytes + samples.size() * 2));
+}
+
+// All n bytes into the non-blocking pipe end. Frames are spliced: the pipe
+// takes the pages themselves instead of a copy, so they must not change
+// until ffmpeg has read them (see write_feed).
+static bool send(int fd, const void* data, size_t n, bool splice_pages)
+{
+    const Uint8* p = (const Uint8*)data;
+    while (n > 0) {
+        if (!wait_ready(fd, POLLOUT))
+            return false;
+        struct iovec v = {(void*)p, n};
+        ssize_t k = splice_pages ? vmsplice(fd, &v, 1, SPLICE_F_NONBLOCK) : write(fd, p, n);
+        if (k < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (k <= 0)
+            return false;
+        p += k, n -= (size_t)k;
     }
     return true;
 }
 
-bool video_frame(video_pipe& v, SDL_Surface* screen, std::string& error)
+void video_out::write_feed(feed& f)
 {
-    for (int y = 0; y < 600; y++)
-        if (fwrite((Uint8*)screen->pixels + y * screen->pitch, 4, 800, v.to_ffmpeg) != 800) {
-            error = "ffmpeg stopped taking frames (its messages are above)";
-            return false;
+    // A frame is larger than the pipe holds, so once the next frame is all in
+    // the pipe, ffmpeg has read every page of the one before: only then is
+    // that one's buffer drawn into again.
+    std::vector<Uint8> in_pipe;
+    for (;;) {
+        std::vector<Uint8> piece;
+        {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return !f.pieces.empty() || closing || !failure.empty(); });
+            if (f.pieces.empty() || !failure.empty()) {
+                // Its pages may still be in the pipe: kept until ffmpeg is gone.
+                if (!in_pipe.empty())
+                    f.spare.push_back(std::move(in_pipe));
+                return;
+            }
+            piece = std::move(f.pieces.front());
+            f.pieces.pop_front();
+            changed.notify_all();
         }
-    return true;
+        bool frames = &f == &video;
+        bool ok = send(f.fd, piece.data(), piece.size(), frames);
+        std::lock_guard<std::mutex> held(lock);
+        if (frames && !in_pipe.empty())
+            f.spare.push_back(std::move(in_pipe));
+        if (frames)
+            in_pipe = std::move(piece);
+        if (!ok && failure.empty())
+            failure = interrupted_by ? "interrupted" : "ffmpeg stopped taking frames (its messages are above)";
+        changed.notify_all();
+    }
 }
 
-bool video_close(video_pipe& v, std::string& error)
+bool video_out::finish(std::string& error)
 {
-    int status = pclose(v.to_ffmpeg);
-    v.to_ffmpeg = NULL;
-    return finished(status, "encoding the frames", error);
-}
-
-bool video_mux(const std::string& ffmpeg, const std::string& video_path, const std::string& wav_path,
-               const std::string& out_path, std::string& error)
-{
-    std::string cmd = quoted(ffmpeg) + " -hide_banner -loglevel error -y -i " + quoted(video_path) +
-                      " -i " + quoted(wav_path) +
-                      " -map 0:v -map 1:a -c:v copy -c:a aac -b:a 192k -movflags +faststart -f mp4 " +
-                      quoted(out_path);
-    return finished(system(cmd.c_str()), "adding the sound", error);
+    {
+        std::lock_guard<std::mutex> held(lock);
+        closing = true;
+    }
+    changed.notify_all();
+    for (feed* f : {&video, &audio}) {
+        if (f->thread.joinable())
+            f->thread.join();
+        close(f->fd); // the end of that input
+        f->fd = -1;
+    }
+    bool ok = failure.empty();
+    // ffmpeg finishing the file can take a while: a process descriptor lets
+    // the wait see an interrupt, and an unwanted file is not waited for.
+    int pid_fd = (int)syscall(SYS_pidfd_open, ffmpeg, 0);
+    if (!ok || (pid_fd >= 0 && !wait_ready(pid_fd, POLLIN)) || interrupted_by)
+        kill(ffmpeg, SIGKILL);
+    if (pid_fd >= 0)
+        close(pid_fd);
+    int status = 0;
+    while (waitpid(ffmpeg, &status, 0) < 0 && errno == EINTR) {
+    }
+    ffmpeg = -1;
+    if (ok && interrupted_by)
+        ok = false, failure = "interrupted";
+    if (ok && (!WIFEXITED(status) || WEXITSTATUS(status) != 0))
+        ok = false, failure = "ffmpeg failed while encoding (its messages are above)";
+    error = failure;
+    return ok;
 }

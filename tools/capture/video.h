@@ -1,24 +1,52 @@
-// The MP4 output, made by the ffmpeg program: the frames are piped into it
-// raw and encoded as H.264; once the run is over and its sound track known,
-// a second call muxes the track in as AAC, copying the video.
+// The MP4 output, made by one run of the ffmpeg program while the demo runs:
+// the frames go to its standard input raw, the sound as 16-bit samples
+// through a second pipe (its descriptor 3), and it encodes them as H.264 and
+// AAC into one file. Writer threads feed the pipes while the run draws the
+// next frames; the frames' queue holds a few of them.
 #pragma once
 
 #include <SDL.h>
 
-#include <cstdio>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
 
 // The ffmpeg program's path, found on PATH; empty when it is not there.
 std::string find_ffmpeg();
 
-struct video_pipe {
-    FILE* to_ffmpeg = NULL;
+class video_out {
+public:
+    ~video_out();
+    bool open(const std::string& ffmpeg, const std::string& path, std::string& error);
+    // Copies the screen; `sound` is the track's next samples, up to the frame.
+    // False once the frames cannot be delivered (ffmpeg gone, an interrupt).
+    bool frame(SDL_Surface* screen, const std::vector<Sint16>& sound);
+    bool sound(const std::vector<Sint16>& samples);
+    // Waits for ffmpeg to finish the file; after a failure or an interrupt,
+    // ends it instead.
+    bool finish(std::string& error);
+
+private:
+    // One pipe and the pieces waiting for it, fed by a thread of its own: the
+    // sound never waits behind a frame that ffmpeg is not reading yet.
+    struct feed {
+        int fd = -1;
+        size_t most = 0; // pieces it may hold; 0: no bound
+        std::deque<std::vector<Uint8>> pieces;
+        std::vector<std::vector<Uint8>> spare; // frame buffers it is done with
+        std::thread thread;
+    };
+    bool push(feed& f, std::vector<Uint8> piece);
+    void write_feed(feed& f);
+
+    pid_t ffmpeg = -1;
+    feed video, audio;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool closing = false;
+    std::string failure;
 };
-
-bool video_open(video_pipe& v, const std::string& ffmpeg, const std::string& video_path,
-                std::string& error);
-bool video_frame(video_pipe& v, SDL_Surface* screen, std::string& error);
-bool video_close(video_pipe& v, std::string& error);
-
-bool video_mux(const std::string& ffmpeg, const std::string& video_path, const std::string& wav_path,
-               const std::string& out_path, std::string& error);
