@@ -28,7 +28,7 @@ test=(
   "${web[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
-  ffmpeg valgrind clang libclang-rt-14-dev bc
+  ffmpeg valgrind clang libclang-rt-14-dev bc ccache
 )
 
 case "${1:-test}" in
