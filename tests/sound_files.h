@@ -1,0 +1,16 @@
+// Small sound files in the formats the mixer recognises by their first bytes,
+// for the tests, the sound fuzz target and its seeds. Each holds a quiet
+// square wave.
+#pragma once
+
+#include <string>
+
+// PCM WAV: `bits` 8 or 16, `frames` frames of a square wave.
+std::string wav_bytes(int rate, int channels, int bits, int frames);
+// AIFF, 16-bit PCM.
+std::string aiff_bytes(int rate, int channels, int frames);
+// The same with a chunk between COMM and SSND that claims 1 MB more than the
+// file holds (the mixer's AIFF reader reads on past the end for ever).
+std::string aiff_chunk_past_end(int rate, int channels, int frames);
+// Creative Voice File: one 8-bit mono sound block.
+std::string voc_bytes(int rate, int frames);
