@@ -52,6 +52,7 @@ int main(int argc, char** argv)
         {"aiff-past-end-1", 1, aiff_chunk_past_end(8000, 1, 100)},
         {"aiff-no-samples-0", 0, aiff_bytes(8000, 1, 100).substr(0, 12 + 8 + 18)},
         {"voc-1", 1, voc_bytes(8000, 100)},
+        {"voc-claiming-16mb-0", 0, voc_claiming_16mb(8000, 20)},
     };
     for (const seed& s : seeds)
         std::ofstream(dir + "/" + s.name, std::ios::binary) << s.which + s.bytes;

@@ -41,6 +41,35 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
     }
 }
 
+// Walks a Creative Voice file's blocks as the mixer does; false, with the
+// reason, when a block of samples claims more bytes than the file holds. The
+// mixer takes the claimed size and fills the rest with whatever memory held,
+// then spends seconds converting it: 56 bytes can claim 16 MB.
+static bool voc_complete(const std::vector<Uint8>& f, std::string& reason)
+{
+    size_t pos = f[20] | f[21] << 8;
+    while (pos < f.size() && f[pos] != 0 && f.size() - pos >= 4) {
+        Uint8 type = f[pos];
+        size_t length = f[pos + 1] | f[pos + 2] << 8 | f[pos + 3] << 16;
+        size_t body = pos + 4;
+        // Samples (1), more samples (2), 16-bit samples (9) after a header
+        // of 2, 0 or 12 bytes; silence (3) and the extended header (8) have
+        // a size of their own; a marker (4) is read as 2 bytes and then its
+        // length skipped; everything else is skipped.
+        size_t header = type == 1 ? 2 : type == 9 ? 12 : 0;
+        if (type == 1 || type == 2 || type == 9) {
+            if (length < header || f.size() - body < length) {
+                reason = "file ends inside a block of samples";
+                return false;
+            }
+            pos = body + length;
+        } else {
+            pos = body + (type == 3 ? 3 : type == 8 ? 4 : type == 4 ? 2 + length : length);
+        }
+    }
+    return true;
+}
+
 Mix_Chunk* load_sound(const char* path)
 {
     Mix_Chunk* chunk = NULL;
@@ -51,7 +80,9 @@ Mix_Chunk* load_sound(const char* path)
         for (int n; (n = SDL_RWread(file, block, 1, sizeof block)) > 0;)
             bytes.insert(bytes.end(), block, block + n);
         std::string reason;
-        if (bytes.size() >= 12 && memcmp(bytes.data(), "FORM", 4) == 0 && !aiff_complete(bytes, reason)) {
+        bool aiff = bytes.size() >= 12 && memcmp(bytes.data(), "FORM", 4) == 0;
+        bool voc = bytes.size() >= 22 && memcmp(bytes.data(), "Creative Voice File\x1A", 20) == 0;
+        if ((aiff && !aiff_complete(bytes, reason)) || (voc && !voc_complete(bytes, reason))) {
             SDL_RWclose(file);
             SDL_SetError("%s", reason.c_str());
         } else {

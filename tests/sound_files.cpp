@@ -81,3 +81,10 @@ std::string voc_bytes(int rate, int frames)
     b += char(0); // terminator
     return b;
 }
+
+std::string voc_claiming_16mb(int rate, int frames)
+{
+    std::string b = voc_bytes(rate, frames);
+    b[27] = b[28] = b[29] = '\xFF'; // the block's 24-bit length
+    return b;
+}

@@ -14,3 +14,6 @@ std::string aiff_bytes(int rate, int channels, int frames);
 std::string aiff_chunk_past_end(int rate, int channels, int frames);
 // Creative Voice File: one 8-bit mono sound block.
 std::string voc_bytes(int rate, int frames);
+// The same whose block claims 16 MB of samples (the mixer makes up the rest
+// from whatever memory held).
+std::string voc_claiming_16mb(int rate, int frames);
