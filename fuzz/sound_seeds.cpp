@@ -53,6 +53,8 @@ int main(int argc, char** argv)
         {"aiff-no-samples-0", 0, aiff_bytes(8000, 1, 100).substr(0, 12 + 8 + 18)},
         {"voc-1", 1, voc_bytes(8000, 100)},
         {"voc-claiming-16mb-0", 0, voc_claiming_16mb(8000, 20)},
+        {"voc-silence-after-end-1", 1, voc_silence_after_end(8000, 20)},
+        {"aiff-declaring-more-0", 0, aiff_declaring_more(8000, 1, 20)},
     };
     for (const seed& s : seeds)
         std::ofstream(dir + "/" + s.name, std::ios::binary) << s.which + s.bytes;

@@ -88,3 +88,21 @@ std::string voc_claiming_16mb(int rate, int frames)
     b[27] = b[28] = b[29] = '\xFF'; // the block's 24-bit length
     return b;
 }
+
+std::string voc_silence_after_end(int rate, int frames)
+{
+    std::string b = voc_bytes(rate, frames); // ends with its end-of-data block
+    b += char(3);
+    le(b, 3, 3);
+    le(b, 1000, 2), le(b, 256 - 1000000 / rate, 1);
+    b += char(0);
+    return b;
+}
+
+std::string aiff_declaring_more(int rate, int channels, int frames)
+{
+    std::string b = aiff_bytes(rate, channels, frames);
+    std::string count;
+    be(count, 0x7FFFFFFF, 4);
+    return b.replace(12 + 8 + 2, 4, count); // COMM's frame count
+}

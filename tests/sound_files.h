@@ -17,3 +17,9 @@ std::string voc_bytes(int rate, int frames);
 // The same whose block claims 16 MB of samples (the mixer makes up the rest
 // from whatever memory held).
 std::string voc_claiming_16mb(int rate, int frames);
+// The same with a block of silence after its end-of-data block (the mixer
+// reads it on into a buffer sized for the blocks before).
+std::string voc_silence_after_end(int rate, int frames);
+// An AIFF whose COMM chunk declares 2^31 - 1 frames (the mixer allocates
+// what is declared before it reads).
+std::string aiff_declaring_more(int rate, int channels, int frames);

@@ -119,11 +119,16 @@ change aiff_without_samples(const char* path)
 {
     return [=] { write_file(path, aiff_bytes(22050, 2, 6615).substr(0, 12 + 8 + 18)); };
 }
+// Found by fuzz/fuzz_sound: Creative Voice files whose block claims 16 MB of
+// samples (the mixer made up the rest and spent seconds converting it), and
+// with a block of silence after the end-of-data block (the mixer wrote it
+// past the end of its buffer). The program refuses the format.
 change voc(const char* path) { return [=] { write_file(path, voc_bytes(8000, 2400)); }; }
-// Found by fuzz/fuzz_sound: a Creative Voice file whose block of samples
-// claims 16 MB. The mixer takes the claim, makes up the missing samples from
-// whatever memory held, and spends seconds converting them.
 change voc_claiming_more(const char* path) { return [=] { write_file(path, voc_claiming_16mb(8000, 100)); }; }
+change voc_silence_after(const char* path) { return [=] { write_file(path, voc_silence_after_end(8000, 100)); }; }
+// Found by fuzz/fuzz_sound: an AIFF whose COMM chunk declares far more
+// samples than the file holds; the mixer allocates them all before it reads.
+change aiff_declaring(const char* path) { return [=] { write_file(path, aiff_declaring_more(22050, 2, 6615)); }; }
 change every(std::vector<change> changes)
 {
     return [=] {
@@ -210,8 +215,10 @@ const fault_case cases[] = {
     {"SampleNotASound", not_data("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type\n", 1, all},
     {"SampleAiff", aiff("data/sample.ogg"), nullptr, 0, "", "", 2, all},
     {"SampleChunkPastItsEnd", chunk_past_end("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends inside its APPL chunk\n", 1, all},
-    {"SampleVoc", voc("data/sample.ogg"), nullptr, 0, "", "", 2, all},
-    {"SampleVocClaimingMoreThanItHolds", voc_claiming_more("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends inside a block of samples\n", 1, all},
+    {"SampleVoc", voc("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
+    {"SampleVocClaimingMoreThanItHolds", voc_claiming_more("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
+    {"SampleVocSilenceAfterItsEnd", voc_silence_after("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
+    {"SampleAiffDeclaringMoreThanItHolds", aiff_declaring("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file holds fewer samples than it declares\n", 1, all},
     {"SampleAiffWithoutSamples", aiff_without_samples("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends before its SSND chunk\n", 1, all},
 
     {"ParasMissing", missing("data/paras.ogg"), nullptr, 0, "", "", 1, all},
@@ -220,8 +227,8 @@ const fault_case cases[] = {
     {"ParasNotASound", not_data("data/paras.ogg"), nullptr, 0, "", "", 1, all},
     {"ParasAiff", aiff("data/paras.ogg"), nullptr, 0, "", "", 2, all},
     {"ParasChunkPastItsEnd", chunk_past_end("data/paras.ogg"), nullptr, 0, "", "", 1, all},
-    {"ParasVoc", voc("data/paras.ogg"), nullptr, 0, "", "", 2, all},
-    {"ParasVocClaimingMoreThanItHolds", voc_claiming_more("data/paras.ogg"), nullptr, 0, "", "", 1, all},
+    {"ParasVocSilenceAfterItsEnd", voc_silence_after("data/paras.ogg"), nullptr, 0, "", "", 1, all},
+    {"ParasAiffDeclaringMoreThanItHolds", aiff_declaring("data/paras.ogg"), nullptr, 0, "", "", 1, all},
     {"ParasAiffWithoutSamples", aiff_without_samples("data/paras.ogg"), nullptr, 0, "", "", 1, all},
 
     {"FontOnePixel", sized("font.png", 1, 1), nullptr, 0, "", "", 2, all},
