@@ -66,6 +66,29 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
     }
 }
 
+// A WAV file's data chunk that claims more bytes than the file holds, cut
+// down to what it holds: SDL's WAV reader allocates the claim before it
+// reads (a 64-byte file claimed 2.8 GB), then plays what it found. True when
+// the length was changed.
+static bool clamp_wav_data(std::vector<Uint8>& f)
+{
+    for (size_t pos = 12; f.size() - pos >= 8;) {
+        Uint32 length = f[pos + 4] | f[pos + 5] << 8 | f[pos + 6] << 16 | (Uint32)f[pos + 7] << 24;
+        size_t held = f.size() - pos - 8;
+        if (memcmp(&f[pos], "data", 4) == 0) {
+            if (length <= held)
+                return false;
+            for (int i = 0; i < 4; i++)
+                f[pos + 4 + i] = Uint8(held >> 8 * i);
+            return true;
+        }
+        if (held < (size_t)length + (length & 1))
+            return false;
+        pos += 8 + (size_t)length + (length & 1);
+    }
+    return false;
+}
+
 Mix_Chunk* load_sound(const char* path)
 {
     Mix_Chunk* chunk = NULL;
@@ -87,6 +110,9 @@ Mix_Chunk* load_sound(const char* path)
         if (!reason.empty() || (aiff && !aiff_complete(bytes, reason))) {
             SDL_RWclose(file);
             SDL_SetError("%s", reason.c_str());
+        } else if (bytes.size() >= 12 && memcmp(bytes.data(), "RIFF", 4) == 0 && clamp_wav_data(bytes)) {
+            SDL_RWclose(file);
+            chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
         } else {
             SDL_RWseek(file, 0, RW_SEEK_SET);
             chunk = Mix_LoadWAV_RW(file, 1);

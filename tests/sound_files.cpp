@@ -106,3 +106,11 @@ std::string aiff_declaring_more(int rate, int channels, int frames)
     be(count, 0x7FFFFFFF, 4);
     return b.replace(12 + 8 + 2, 4, count); // COMM's frame count
 }
+
+std::string wav_claiming_more(int rate, int channels, int bits, int frames)
+{
+    std::string b = wav_bytes(rate, channels, bits, frames);
+    std::string claim;
+    le(claim, 0xF0000000, 4);
+    return b.replace(40, 4, claim); // the data chunk's length
+}

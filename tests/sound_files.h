@@ -7,6 +7,9 @@
 
 // PCM WAV: `bits` 8 or 16, `frames` frames of a square wave.
 std::string wav_bytes(int rate, int channels, int bits, int frames);
+// The same whose data chunk claims 3.75 GB (SDL's reader allocates the
+// claim before it reads).
+std::string wav_claiming_more(int rate, int channels, int bits, int frames);
 // AIFF, 16-bit PCM.
 std::string aiff_bytes(int rate, int channels, int frames);
 // The same with a chunk between COMM and SSND that claims 1 MB more than the

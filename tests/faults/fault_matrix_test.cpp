@@ -129,6 +129,9 @@ change voc_silence_after(const char* path) { return [=] { write_file(path, voc_s
 // Found by fuzz/fuzz_sound: an AIFF whose COMM chunk declares far more
 // samples than the file holds; the mixer allocates them all before it reads.
 change aiff_declaring(const char* path) { return [=] { write_file(path, aiff_declaring_more(22050, 2, 6615)); }; }
+// Found by fuzz/fuzz_sound: a WAV whose data chunk claims far more than the
+// file holds; SDL's reader allocated the claim. It plays what it holds.
+change wav_claiming(const char* path) { return [=] { write_file(path, wav_claiming_more(44100, 2, 16, 13230)); }; }
 change every(std::vector<change> changes)
 {
     return [=] {
@@ -213,6 +216,7 @@ const fault_case cases[] = {
     {"SampleEmpty", empty("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type\n", 1, all},
     {"SampleTruncated", truncated("data/sample.ogg"), nullptr, 0, "", "", 2, all},
     {"SampleNotASound", not_data("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type\n", 1, all},
+    {"SampleWavClaimingMoreThanItHolds", wav_claiming("data/sample.ogg"), nullptr, 0, "", "", 2, all},
     {"SampleAiff", aiff("data/sample.ogg"), nullptr, 0, "", "", 2, all},
     {"SampleChunkPastItsEnd", chunk_past_end("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends inside its APPL chunk\n", 1, all},
     {"SampleVoc", voc("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
@@ -225,6 +229,7 @@ const fault_case cases[] = {
     {"ParasEmpty", empty("data/paras.ogg"), nullptr, 0, "", "", 1, all},
     {"ParasTruncated", truncated("data/paras.ogg"), nullptr, 0, "", "", 2, all},
     {"ParasNotASound", not_data("data/paras.ogg"), nullptr, 0, "", "", 1, all},
+    {"ParasWavClaimingMoreThanItHolds", wav_claiming("data/paras.ogg"), nullptr, 0, "", "", 2, all},
     {"ParasAiff", aiff("data/paras.ogg"), nullptr, 0, "", "", 2, all},
     {"ParasChunkPastItsEnd", chunk_past_end("data/paras.ogg"), nullptr, 0, "", "", 1, all},
     {"ParasVocSilenceAfterItsEnd", voc_silence_after("data/paras.ogg"), nullptr, 0, "", "", 1, all},
