@@ -110,7 +110,10 @@ Mix_Chunk* load_sound(const char* path)
         if (!reason.empty() || (aiff && !aiff_complete(bytes, reason))) {
             SDL_RWclose(file);
             SDL_SetError("%s", reason.c_str());
-        } else if (bytes.size() >= 12 && memcmp(bytes.data(), "RIFF", 4) == 0 && clamp_wav_data(bytes)) {
+        } else if (bytes.size() >= 12 && bytes.size() <= 0x7FFFFFFF && memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                   clamp_wav_data(bytes)) {
+            // (A memory stream takes its size as an int: a larger file goes
+            // to the mixer as it is.)
             SDL_RWclose(file);
             chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
         } else {
