@@ -49,6 +49,7 @@ int main(int argc, char** argv)
         {"wav8-1", 1, wav_bytes(11025, 1, 8, 200)},
         {"wav16-2", 2, wav_bytes(22050, 2, 16, 100)},
         {"wav-claiming-more-0", 0, wav_claiming_more(11025, 1, 8, 20)},
+        {"wav-headless-claiming-more-1", 1, wav_claiming_more(11025, 1, 8, 20).substr(8)},
         {"aiff-0", 0, aiff_bytes(8000, 1, 100)},
         {"aiff-past-end-1", 1, aiff_chunk_past_end(8000, 1, 100)},
         {"aiff-no-samples-0", 0, aiff_bytes(8000, 1, 100).substr(0, 12 + 8 + 18)},

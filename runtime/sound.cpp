@@ -72,7 +72,9 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
 // the length was changed.
 static bool clamp_wav_data(std::vector<Uint8>& f)
 {
-    for (size_t pos = 12; f.size() - pos >= 8;) {
+    // Both readers also take a file that starts at "WAVE", without the RIFF
+    // header.
+    for (size_t pos = memcmp(f.data(), "WAVE", 4) == 0 ? 4 : 12; f.size() - pos >= 8;) {
         Uint32 length = f[pos + 4] | f[pos + 5] << 8 | f[pos + 6] << 16 | (Uint32)f[pos + 7] << 24;
         size_t held = f.size() - pos - 8;
         if (memcmp(&f[pos], "data", 4) == 0) {
@@ -110,7 +112,8 @@ Mix_Chunk* load_sound(const char* path)
         if (!reason.empty() || (aiff && !aiff_complete(bytes, reason))) {
             SDL_RWclose(file);
             SDL_SetError("%s", reason.c_str());
-        } else if (bytes.size() >= 12 && bytes.size() <= 0x7FFFFFFF && memcmp(bytes.data(), "RIFF", 4) == 0 &&
+        } else if (bytes.size() >= 12 && bytes.size() <= 0x7FFFFFFF &&
+                   (memcmp(bytes.data(), "RIFF", 4) == 0 || memcmp(bytes.data(), "WAVE", 4) == 0) &&
                    clamp_wav_data(bytes)) {
             // (A memory stream takes its size as an int: a larger file goes
             // to the mixer as it is.)
