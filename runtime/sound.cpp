@@ -16,9 +16,16 @@ static Uint32 be16(const Uint8* p) { return p[0] << 8 | p[1]; }
 // is declared, up to 4 GB).
 static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
 {
-    // A file whose FORM length is missing has its kind where the length goes.
-    size_t pos = memcmp(&f[4], "AIFF", 4) == 0 ? 8 : 12;
-    bool svx = memcmp(&f[pos - 4], "8SVX", 4) == 0;
+    // The mixer takes a file whose FORM length reads "FFIA" (its AIFF tag
+    // read the wrong way round) as one whose length is missing.
+    size_t pos = f.size() >= 8 && memcmp(&f[4], "FFIA", 4) == 0 ? 8 : 12;
+    if (f.size() < pos) {
+        reason = "file ends inside its FORM header";
+        return false;
+    }
+    if (pos == 12 && memcmp(&f[8], "AIFF", 4) != 0 && memcmp(&f[8], "8SVX", 4) != 0)
+        return true; // the mixer says it is neither
+    bool svx = pos == 12 && memcmp(&f[8], "8SVX", 4) == 0;
     const char* first = svx ? "VHDR" : "COMM";
     const char* second = svx ? "BODY" : "SSND";
     bool found_first = false, found_second = false;
@@ -101,7 +108,7 @@ Mix_Chunk* load_sound(const char* path)
         for (int n; (n = SDL_RWread(file, block, 1, sizeof block)) > 0;)
             bytes.insert(bytes.end(), block, block + n);
         std::string reason;
-        bool aiff = bytes.size() >= 12 && memcmp(bytes.data(), "FORM", 4) == 0;
+        bool aiff = bytes.size() >= 4 && memcmp(bytes.data(), "FORM", 4) == 0;
         // The mixer's reader of Creative Voice files takes a block's claimed
         // length on trust, reads on past the end-of-data block into a
         // buffer sized for the blocks before, and divides by a channel count

@@ -223,6 +223,7 @@ const fault_case cases[] = {
     {"SampleVocClaimingMoreThanItHolds", voc_claiming_more("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
     {"SampleVocSilenceAfterItsEnd", voc_silence_after("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
     {"SampleAiffDeclaringMoreThanItHolds", aiff_declaring("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file holds fewer samples than it declares\n", 1, all},
+    {"SampleAiffHeaderOnly", [] { write_file("data/sample.ogg", "FORM8SVX"); }, nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends inside its FORM header\n", 1, all},
     {"SampleAiffWithoutSamples", aiff_without_samples("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends before its SSND chunk\n", 1, all},
 
     {"ParasMissing", missing("data/paras.ogg"), nullptr, 0, "", "", 1, all},
