@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: the suite in a Release build, then
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, then one full
-# timeline under valgrind's memcheck.
+# timeline under valgrind's memcheck, then the fuzz targets' corpora.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh test
@@ -13,3 +13,4 @@ cmake --build build -j"$(nproc)"
 tests/web/run.sh
 tools/sanitize.sh
 tools/memcheck.sh
+tools/fuzz.sh

@@ -3,6 +3,7 @@
 // driven clock. The first byte picks the picture; the rest is written to its
 // file in a scratch working directory, where the other pictures are plain
 // ones, smaller than the real ones to keep each run short.
+#include "fuzz/fuzz_start.h"
 #include "runtime/seam_virtual.h"
 #include "tests/as_constructed.h"
 #include "runtime/state.h"
@@ -11,9 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -39,15 +37,6 @@ void write_plain(const picture& p)
     SDL_FillRect(s, &half, 0x102030);
     SDL_SaveBMP(s, p.path);
     SDL_FreeSurface(s);
-}
-
-void write_bytes(const char* path, const Uint8* data, size_t size)
-{
-    FILE* f = fopen(path, "wb");
-    if (!f)
-        abort();
-    fwrite(data, 1, size, f);
-    fclose(f);
 }
 
 // Scene clocks of the frames drawn: the opening's first frames, the cross's
@@ -85,17 +74,7 @@ void run_second()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    char dir[] = "/tmp/fuzz-picture-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0 || mkdir("data", 0755) != 0)
-        abort();
-    // The "moi" lines would drown libFuzzer's own report.
-    if (!freopen("/dev/null", "w", stdout))
-        abort();
-    InitStuff();
-    if (!screen)
-        abort();
+    fuzz_start("fuzz-picture");
     for (const picture& p : pictures)
         write_plain(p);
     return 0;

@@ -1,4 +1,5 @@
 #include "harness.h"
+#include "sound_files.h"
 
 #include "as_constructed.h"
 #include "runtime/main.h"
@@ -105,21 +106,7 @@ void write_file(const std::string& path, const std::string& bytes)
 }
 
 // 16-bit stereo PCM at 44.1 kHz: a quiet square wave.
-void write_wav(const std::string& path, int ms)
-{
-    Uint32 frames = 44100 * ms / 1000, data = frames * 4;
-    std::string b;
-    auto u32 = [&](Uint32 v) { for (int i = 0; i < 4; i++) b += char(v >> 8 * i); };
-    auto u16 = [&](Uint16 v) { b += char(v); b += char(v >> 8); };
-    b += "RIFF"; u32(36 + data); b += "WAVEfmt "; u32(16);
-    u16(1); u16(2); u32(44100); u32(44100 * 4); u16(4); u16(16);
-    b += "data"; u32(data);
-    for (Uint32 i = 0; i < frames; i++) {
-        Sint16 v = (i / 50) % 2 ? 1000 : -1000;
-        u16(v); u16(v);
-    }
-    write_file(path, b);
-}
+void write_wav(const std::string& path, int ms) { write_file(path, wav_bytes(44100, 2, 16, 44100 * ms / 1000)); }
 
 scratch_dir::scratch_dir(bool complete)
 {

@@ -2,26 +2,13 @@
 
 #include "runtime/picture.h"
 #include "runtime/seam.h"
+#include "runtime/sound.h"
 #include "runtime/state.h"
 
 #include <cstdio>
 #include <string>
 
 kommando::kommando() { cue_played = 0; }
-
-// Mix_LoadWAV, with the file's path put in front of SDL's error text when it
-// fails: the mixer's own text ("... with NULL src") names neither the file
-// nor the reason.
-static Mix_Chunk* load_sound(const char* path)
-{
-    SDL_RWops* stream = SDL_RWFromFile(path, "rb");
-    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : NULL;
-    if (!chunk) {
-        std::string reason = SDL_GetError();
-        SDL_SetError("%s: %s", path, reason.c_str());
-    }
-    return chunk;
-}
 
 void kommando::audio()
 {

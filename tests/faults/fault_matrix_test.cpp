@@ -10,6 +10,7 @@
 #include "png_fixture.h"
 
 #include "tests/harness.h"
+#include "tests/sound_files.h"
 
 #include "runtime/main.h"
 
@@ -108,6 +109,29 @@ change kind(const char* path, png_kind k)
         write_picture(p, p.w, p.h, k);
     };
 }
+change aiff(const char* path) { return [=] { write_file(path, aiff_bytes(22050, 2, 6615)); }; }
+// Found by fuzz/fuzz_sound: AIFF files whose chunks end before the mixer has
+// found the two it needs, here one with a chunk that claims more bytes than
+// the file holds and one cut short after its COMM chunk. The mixer's AIFF
+// reader goes on looking past the end of the file for ever.
+change chunk_past_end(const char* path) { return [=] { write_file(path, aiff_chunk_past_end(22050, 2, 6615)); }; }
+change aiff_without_samples(const char* path)
+{
+    return [=] { write_file(path, aiff_bytes(22050, 2, 6615).substr(0, 12 + 8 + 18)); };
+}
+// Found by fuzz/fuzz_sound: Creative Voice files whose block claims 16 MB of
+// samples (the mixer made up the rest and spent seconds converting it), and
+// with a block of silence after the end-of-data block (the mixer wrote it
+// past the end of its buffer). The program refuses the format.
+change voc(const char* path) { return [=] { write_file(path, voc_bytes(8000, 2400)); }; }
+change voc_claiming_more(const char* path) { return [=] { write_file(path, voc_claiming_16mb(8000, 100)); }; }
+change voc_silence_after(const char* path) { return [=] { write_file(path, voc_silence_after_end(8000, 100)); }; }
+// Found by fuzz/fuzz_sound: an AIFF whose COMM chunk declares far more
+// samples than the file holds; the mixer allocates them all before it reads.
+change aiff_declaring(const char* path) { return [=] { write_file(path, aiff_declaring_more(22050, 2, 6615)); }; }
+// Found by fuzz/fuzz_sound: a WAV whose data chunk claims far more than the
+// file holds; SDL's reader allocated the claim. It plays what it holds.
+change wav_claiming(const char* path) { return [=] { write_file(path, wav_claiming_more(44100, 2, 16, 13230)); }; }
 change every(std::vector<change> changes)
 {
     return [=] {
@@ -192,11 +216,26 @@ const fault_case cases[] = {
     {"SampleEmpty", empty("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type\n", 1, all},
     {"SampleTruncated", truncated("data/sample.ogg"), nullptr, 0, "", "", 2, all},
     {"SampleNotASound", not_data("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type\n", 1, all},
+    {"SampleWavClaimingMoreThanItHolds", wav_claiming("data/sample.ogg"), nullptr, 0, "", "", 2, all},
+    {"SampleAiff", aiff("data/sample.ogg"), nullptr, 0, "", "", 2, all},
+    {"SampleChunkPastItsEnd", chunk_past_end("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends inside its APPL chunk\n", 1, all},
+    {"SampleVoc", voc("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
+    {"SampleVocClaimingMoreThanItHolds", voc_claiming_more("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
+    {"SampleVocSilenceAfterItsEnd", voc_silence_after("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
+    {"SampleAiffDeclaringMoreThanItHolds", aiff_declaring("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file holds fewer samples than it declares\n", 1, all},
+    {"SampleAiffHeaderOnly", [] { write_file("data/sample.ogg", "FORM8SVX"); }, nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends inside its FORM header\n", 1, all},
+    {"SampleAiffWithoutSamples", aiff_without_samples("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends before its SSND chunk\n", 1, all},
 
     {"ParasMissing", missing("data/paras.ogg"), nullptr, 0, "", "", 1, all},
     {"ParasEmpty", empty("data/paras.ogg"), nullptr, 0, "", "", 1, all},
     {"ParasTruncated", truncated("data/paras.ogg"), nullptr, 0, "", "", 2, all},
     {"ParasNotASound", not_data("data/paras.ogg"), nullptr, 0, "", "", 1, all},
+    {"ParasWavClaimingMoreThanItHolds", wav_claiming("data/paras.ogg"), nullptr, 0, "", "", 2, all},
+    {"ParasAiff", aiff("data/paras.ogg"), nullptr, 0, "", "", 2, all},
+    {"ParasChunkPastItsEnd", chunk_past_end("data/paras.ogg"), nullptr, 0, "", "", 1, all},
+    {"ParasVocSilenceAfterItsEnd", voc_silence_after("data/paras.ogg"), nullptr, 0, "", "", 1, all},
+    {"ParasAiffDeclaringMoreThanItHolds", aiff_declaring("data/paras.ogg"), nullptr, 0, "", "", 1, all},
+    {"ParasAiffWithoutSamples", aiff_without_samples("data/paras.ogg"), nullptr, 0, "", "", 1, all},
 
     {"FontOnePixel", sized("font.png", 1, 1), nullptr, 0, "", "", 2, all},
     {"FontBeyondTheScreen", larger("font.png"), nullptr, 0, "", "", 2, all},
@@ -361,9 +400,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, Fault, testing::ValuesIn(cases),
 // Found by fuzz/fuzz_picture: a 2 x 2 grey picture whose tIME chunk claims
 // more bytes than the file holds. The image loader's reader ignores short
 // reads, so libpng reads the same stale chunk header again and again and
-// IMG_Load never returns. Disabled until the program loads pictures through
-// a stream that fails past the end (reported); run it with
-// --gtest_also_run_disabled_tests.
+// IMG_Load never returns; the program now refuses the file first.
 const char stalling_png[] =
     "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02\x00\x00\x00\x02"
     "\x08\x04\x00\x00\x00\xd8\xbf\xc5\xaf\x00\x00\x00\x04\x67\x41\x4d\x41\x00\x00\xb1\x8f\x0b\xfc\x61"

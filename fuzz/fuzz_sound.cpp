@@ -1,0 +1,66 @@
+// Fuzz target: arbitrary bytes as the demo's sounds, through the program's own
+// start-up loading (kommando::audio) with SDL's dummy audio driver, and both
+// sounds started as the opening scene starts them. The first byte picks the
+// file: 0 data/sample.ogg, 1 data/paras.ogg, 2 both; the rest is its content.
+// The other file is a short plain WAV. A started sound has every byte of its
+// decoded samples read, as the mixer reads them when it plays.
+#include "fuzz/fuzz_start.h"
+#include "runtime/seam_virtual.h"
+#include "runtime/state.h"
+#include "tests/as_constructed.h"
+#include "tests/sound_files.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <string>
+
+namespace {
+
+const char* const sounds[] = {"data/sample.ogg", "data/paras.ogg"};
+
+void write_plain(const char* path)
+{
+    std::string wav = wav_bytes(44100, 2, 16, 441);
+    write_bytes(path, wav.data(), wav.size());
+}
+
+volatile Uint32 heard;
+
+void read_samples(Mix_Chunk* chunk, Uint32)
+{
+    Uint32 sum = 0;
+    for (Uint32 i = 0; i < chunk->alen; i++)
+        sum += chunk->abuf[i];
+    heard = sum;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_start("fuzz-sound");
+    virtual_clock.on_play = read_samples;
+    for (const char* p : sounds)
+        write_plain(p);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    unsigned which = data[0] % 3;
+    for (int i = 0; i < 2; i++)
+        if (which == 2 || which == (unsigned)i)
+            write_bytes(sounds[i], data + 1, size - 1);
+    as_constructed(Kommando);
+    Kommando.audio();
+    // What the opening scene does 2.5 s in.
+    play_chunk(Kommando.paras_chunk);
+    Mix_FreeChunk(Kommando.sample_chunk);
+    Mix_FreeChunk(Kommando.paras_chunk);
+    for (const char* p : sounds)
+        write_plain(p);
+    return 0;
+}

@@ -1,0 +1,12 @@
+// Loading the demo's sounds into memory for the mixer.
+#pragma once
+
+#include <SDL_mixer.h>
+
+// Mix_LoadWAV, but with the file's path in front of SDL's error text when it
+// fails. An AIFF file whose chunks run past its end is refused with the
+// chunk named (the mixer's AIFF reader would look past the end for ever).
+// Creative Voice files are refused: the mixer's reader of them is not safe
+// on broken files. A WAV file whose data claims more bytes than the file
+// holds is loaded with the claim cut down to them.
+Mix_Chunk* load_sound(const char* path);
