@@ -163,6 +163,21 @@ int SDL_RWread(SDL_RWops* rw, void* ptr, int size, int maxnum)
     return n;
 }
 
+// Clamped to the stream, as SDL's memory streams do.
+int SDL_RWseek(SDL_RWops* rw, int offset, int whence)
+{
+    if (!rw)
+        return -1;
+    long base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? rw->pos : rw->size;
+    long pos = base + offset;
+    if (pos < 0)
+        pos = 0;
+    if (pos > rw->size)
+        pos = rw->size;
+    rw->pos = (int)pos;
+    return rw->pos;
+}
+
 int SDL_RWclose(SDL_RWops* rw)
 {
     if (!rw)

@@ -88,7 +88,11 @@ Uint8* SDL_GetKeyState(int* numkeys);
 SDL_RWops* SDL_RWFromFile(const char* file, const char* mode);
 SDL_RWops* SDL_RWFromConstMem(const void* mem, int size);
 int SDL_RWread(SDL_RWops* context, void* ptr, int size, int maxnum);
+int SDL_RWseek(SDL_RWops* context, int offset, int whence);
 int SDL_RWclose(SDL_RWops* context);
+#define RW_SEEK_SET 0
+#define RW_SEEK_CUR 1
+#define RW_SEEK_END 2
 
 #ifdef __cplusplus
 }
