@@ -1,5 +1,7 @@
 #include "picture.h"
 
+#include "file_bytes.h"
+
 #include <SDL_image.h>
 
 #include <climits>
@@ -44,9 +46,7 @@ SDL_Surface* load_picture(const char* path)
     if (!file)
         return NULL; // SDL's error: "Couldn't open PATH"
     std::vector<Uint8> bytes;
-    Uint8 block[65536];
-    for (int n; (n = SDL_RWread(file, block, 1, sizeof block)) > 0 && bytes.size() <= INT_MAX;)
-        bytes.insert(bytes.end(), block, block + n);
+    read_file_bytes(file, bytes, INT_MAX);
     SDL_RWclose(file);
     if (bytes.size() > INT_MAX) { // grew while it was read
         IMG_SetError("file is over the 2 GiB a picture can have");

@@ -1,5 +1,8 @@
 #include "sound.h"
 
+#include "file_bytes.h"
+
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -104,9 +107,7 @@ Mix_Chunk* load_sound(const char* path)
     SDL_RWops* file = SDL_RWFromFile(path, "rb");
     if (file) {
         std::vector<Uint8> bytes;
-        Uint8 block[65536];
-        for (int n; (n = SDL_RWread(file, block, 1, sizeof block)) > 0;)
-            bytes.insert(bytes.end(), block, block + n);
+        read_file_bytes(file, bytes, SIZE_MAX);
         std::string reason;
         bool aiff = bytes.size() >= 4 && memcmp(bytes.data(), "FORM", 4) == 0;
         // The mixer's reader of Creative Voice files takes a block's claimed
