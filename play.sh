@@ -19,8 +19,7 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)" --target demo assets
 
 missing=()
-for f in font.png data/cross.png data/zipper.png data/pitkahatti.png data/tausta.png \
-         data/satan.png data/sample.ogg data/paras.ogg; do
+for f in $(tools/data_files.sh); do
   [ -f "build/run/$f" ] || missing+=("$f")
 done
 if [ ${#missing[@]} -gt 0 ]; then

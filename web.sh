@@ -29,13 +29,15 @@ emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF >/de
 cmake --build build-web -j"$(nproc)" >/dev/null
 
 site=build-web/site
-rm -rf "$site/data" "$site/font.png"
-cp -r build/run/font.png build/run/data "$site/"
+mapfile -t files < <(tools/data_files.sh)
+for f in "${files[@]}"; do
+  mkdir -p "$(dirname "$site/$f")" && cp "build/run/$f" "$site/$f"
+done
 
 # What a visitor downloads, each file gzipped as a web host would send it.
 gz() { local n=0 f; for f in "$@"; do n=$((n + $(gzip -9 <"$f" | wc -c))); done; echo "$n"; }
 code=$(gz "$site"/index.html "$site"/page.js "$site"/demo.js "$site"/demo.wasm)
-data=$(gz "$site"/font.png "$site"/data/*)
+data=$(gz "${files[@]/#/$site/}")
 echo "built $site: $(((code + data) / 1024)) KB to download gzipped: $((code / 1024)) KB page and program, $((data / 1024)) KB data" >&2
 
 [ "$build_only" = 1 ] && exit 0

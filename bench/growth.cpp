@@ -3,6 +3,7 @@
 // and the size of a picture being loaded.
 #include "stage.h"
 
+#include "data_files.h"
 #include "runtime/main.h"
 #include "runtime/picture.h"
 #include "runtime/seam_virtual.h"
@@ -85,8 +86,8 @@ static void glow_clock_moving(benchmark::State& state)
     virtual_clock.step_per_read = 0;
 }
 
-static const char* pictures[] = {"font.png", "data/cross.png", "data/zipper.png",
-                                  "data/tausta.png", "data/satan.png", "data/pitkahatti.png"};
+// Roughly smallest first; growth/picture_load/i loads pictures[i].
+static const char* pictures[] = {font_path, cross_path, zipper_path, tausta_path, satan_path, pitkahatti_path};
 
 // Decoding one picture and converting it to the screen's format.
 static void picture_load(benchmark::State& state)

@@ -1,5 +1,6 @@
 #include "stage.h"
 
+#include "data_files.h"
 #include "runtime/main.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
@@ -23,8 +24,7 @@ void open_stage()
         fprintf(stderr, "%s: cannot enter the run directory (build the `assets` target)\n", dir);
         exit(2);
     }
-    for (const char* f : {"font.png", "data/sample.ogg", "data/paras.ogg", "data/cross.png", "data/zipper.png",
-                          "data/pitkahatti.png", "data/tausta.png", "data/satan.png"}) {
+    for (const char* f : data_files) {
         if (access(f, R_OK) != 0) {
             fprintf(stderr, "%s/%s: missing (build the `assets` target)\n", dir, f);
             exit(2);
@@ -32,7 +32,7 @@ void open_stage()
     }
 
     // The global font was built before main, in another working directory.
-    Font.surfaces[0] = Font.work_surface = IMG_Load("font.png");
+    Font.surfaces[0] = Font.work_surface = IMG_Load(font_path);
     InitStuff();
     if (!screen) {
         fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());

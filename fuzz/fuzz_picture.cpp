@@ -3,6 +3,7 @@
 // driven clock. The first byte picks the picture; the rest is written to its
 // file in a scratch working directory, where the other pictures are plain
 // ones, smaller than the real ones to keep each run short.
+#include "data_files.h"
 #include "fuzz/fuzz_start.h"
 #include "runtime/seam_virtual.h"
 #include "tests/as_constructed.h"
@@ -21,11 +22,11 @@ struct picture {
     Uint32 colour;
 };
 const picture pictures[] = {
-    {"data/cross.png", 100, 150, 0x808080},
-    {"data/zipper.png", 400, 300, 0xFFFFFF},
-    {"data/pitkahatti.png", 400, 800, 0x404040},
-    {"data/tausta.png", 400, 300, 0xA0A0A0},
-    {"data/satan.png", 150, 100, 0xC0C0C0},
+    {cross_path, 100, 150, 0x808080},
+    {zipper_path, 400, 300, 0xFFFFFF},
+    {pitkahatti_path, 400, 800, 0x404040},
+    {tausta_path, 400, 300, 0xA0A0A0},
+    {satan_path, 150, 100, 0xC0C0C0},
 };
 
 // The image loader decides by content: a BMP under the ".png" name loads.

@@ -4,6 +4,7 @@
 // file: 0 data/sample.ogg, 1 data/paras.ogg, 2 both; the rest is its content.
 // The other file is a short plain WAV. A started sound has every byte of its
 // decoded samples read, as the mixer reads them when it plays.
+#include "data_files.h"
 #include "fuzz/fuzz_start.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const char* const sounds[] = {"data/sample.ogg", "data/paras.ogg"};
+const char* const sounds[] = {sample_path, paras_path};
 
 void write_plain(const char* path)
 {

@@ -2,6 +2,7 @@
 #include "sound_files.h"
 
 #include "as_constructed.h"
+#include "data_files.h"
 #include "runtime/main.h"
 
 #include <gtest/gtest.h>
@@ -118,19 +119,19 @@ scratch_dir::scratch_dir(bool complete)
     EXPECT_EQ(mkdir("data", 0755), 0);
     if (!complete)
         return;
-    write_wav("data/sample.ogg", 300);
-    write_wav("data/paras.ogg", 300);
+    write_wav(sample_path, 300);
+    write_wav(paras_path, 300);
     auto save = [](int w, int h, std::function<Uint32(int, int)> f, const char* p) {
         SDL_Surface* s = make_picture(w, h, f);
         save_picture(s, p);
         SDL_FreeSurface(s);
     };
-    save(200, 300, coord_pixel, "data/cross.png");
+    save(200, 300, coord_pixel, cross_path);
     save(800, 600, [](int x, int y) { return x > 150 && x < 250 ? coord_pixel(x, y) : 0xFFFFFFu; },
-         "data/zipper.png");
-    save(800, 3200, [](int x, int y) { return 0x400000u | (x * 7 + y) % 0xFFFF; }, "data/pitkahatti.png");
-    save(800, 600, coord_pixel, "data/tausta.png");
-    save(300, 200, [](int x, int y) { return (x + y) % 3 ? 0x00FF00u : 0xFFFFFFu; }, "data/satan.png");
+         zipper_path);
+    save(800, 3200, [](int x, int y) { return 0x400000u | (x * 7 + y) % 0xFFFF; }, pitkahatti_path);
+    save(800, 600, coord_pixel, tausta_path);
+    save(300, 200, [](int x, int y) { return (x + y) % 3 ? 0x00FF00u : 0xFFFFFFu; }, satan_path);
 }
 
 scratch_dir::~scratch_dir()

@@ -1,5 +1,6 @@
 #include "font.h"
 
+#include "data_files.h"
 #include "runtime/picture.h"
 #include "runtime/state.h"
 
@@ -8,7 +9,7 @@ font::font()
     // Runs during static construction, before SDL is started: the image
     // loader needs nothing more for a plain software surface. A missing strip
     // leaves entry 0 null and every word transparent.
-    work_surface = load_picture("font.png");
+    work_surface = load_picture(font_path);
     surfaces.push_back(work_surface);
 }
 

@@ -5,8 +5,8 @@
 // (?still=MS,..., ?bench=1, ?seed=N; see web/seam_web.cpp).
 'use strict';
 
-const DATA_FILES = ['font.png', 'data/cross.png', 'data/zipper.png', 'data/pitkahatti.png',
-                    'data/tausta.png', 'data/satan.png', 'data/sample.ogg', 'data/paras.ogg'];
+// data_files.h's list, put in by the build.
+const DATA_FILES = [@DATA_FILES_JS@];
 
 const params = new URLSearchParams(location.search);
 const stills = (params.get('still') || '').split(',').filter((s) => s !== '').map(Number);

@@ -1,5 +1,6 @@
 #include "kommando.h"
 
+#include "data_files.h"
 #include "runtime/picture.h"
 #include "runtime/seam.h"
 #include "runtime/sound.h"
@@ -12,11 +13,11 @@ kommando::kommando() { cue_played = 0; }
 
 void kommando::audio()
 {
-    sample_chunk = load_sound("data/sample.ogg");
+    sample_chunk = load_sound(sample_path);
     // Kept before the second load, which would put its own text in its place
     // when it fails too.
     std::string sample_error = sample_chunk ? "" : SDL_GetError();
-    paras_chunk = load_sound("data/paras.ogg");
+    paras_chunk = load_sound(paras_path);
     if (!sample_chunk)
         printf("Mix_LoadWAV: %s\n", sample_error.c_str());
     play_chunk(sample_chunk);
@@ -32,18 +33,18 @@ void kommando::loadplay_audio()
 
 void kommando::lataa_kuvat()
 {
-    loaded_surface = load_picture("data/cross.png");
-    cross_image = display_copy("data/cross.png", loaded_surface);
+    loaded_surface = load_picture(cross_path);
+    cross_image = display_copy(cross_path, loaded_surface);
     SDL_FreeSurface(loaded_surface);
 
-    loaded_surface = load_picture("data/zipper.png");
-    zipper_image = display_copy("data/zipper.png", loaded_surface);
+    loaded_surface = load_picture(zipper_path);
+    zipper_image = display_copy(zipper_path, loaded_surface);
     SDL_FreeSurface(loaded_surface);
     if (zipper_image)
         SDL_SetColorKey(zipper_image, SDL_SRCCOLORKEY, SDL_MapRGB(zipper_image->format, 255, 255, 255));
 
-    loaded_surface = load_picture("data/pitkahatti.png");
-    hat_image = display_copy("data/pitkahatti.png", loaded_surface);
+    loaded_surface = load_picture(pitkahatti_path);
+    hat_image = display_copy(pitkahatti_path, loaded_surface);
     SDL_FreeSurface(loaded_surface);
 }
 

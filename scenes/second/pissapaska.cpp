@@ -1,5 +1,6 @@
 #include "pissapaska.h"
 
+#include "data_files.h"
 #include "runtime/picture.h"
 #include "runtime/seam.h"
 #include "runtime/state.h"
@@ -42,12 +43,12 @@ void pissapaska::piirra()
         if (loaded == 0) {
             loaded = 1;
             std::cout << "moi" << "\n";
-            loaded_surface = load_picture("data/tausta.png");
-            background = display_copy("data/tausta.png", loaded_surface);
+            loaded_surface = load_picture(tausta_path);
+            background = display_copy(tausta_path, loaded_surface);
             SDL_FreeSurface(loaded_surface);
             std::cout << "moi" << "\n";
-            loaded_surface = load_picture("data/satan.png");
-            hidden = display_copy("data/satan.png", loaded_surface);
+            loaded_surface = load_picture(satan_path);
+            hidden = display_copy(satan_path, loaded_surface);
             SDL_FreeSurface(loaded_surface);
             // Black is mapped through the hidden picture's format, which both
             // pictures share; in it the key is 0, the value of a hole.

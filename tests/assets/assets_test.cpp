@@ -1,6 +1,8 @@
 // Runs assetgen into a fresh directory once, then checks every file against
 // what the demo relies on: picture sizes, colour keys, the font strip's
 // layout, and both songs as SDL_mixer decodes them, alone and mixed.
+#include "data_files.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -97,12 +99,12 @@ TEST_P(PictureSize, FitsWhereTheDemoShowsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPictures, PictureSize,
-                         ::testing::Values(SizeCase{"font.png", 1, 100000, 702, 100000},
-                                           SizeCase{"data/cross.png", 1, 399, 1, 600},
-                                           SizeCase{"data/zipper.png", 1, 800, 1, 600},
-                                           SizeCase{"data/pitkahatti.png", 800, 800, 3200, 100000},
-                                           SizeCase{"data/tausta.png", 800, 100000, 600, 100000},
-                                           SizeCase{"data/satan.png", 1, 800, 1, 600}),
+                         ::testing::Values(SizeCase{font_path, 1, 100000, 702, 100000},
+                                           SizeCase{cross_path, 1, 399, 1, 600},
+                                           SizeCase{zipper_path, 1, 800, 1, 600},
+                                           SizeCase{pitkahatti_path, 800, 800, 3200, 100000},
+                                           SizeCase{tausta_path, 800, 100000, 600, 100000},
+                                           SizeCase{satan_path, 1, 800, 1, 600}),
                          [](const ::testing::TestParamInfo<SizeCase>& i) {
                              std::string n = i.param.file;
                              n = n.substr(n.rfind('/') + 1);
@@ -111,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(AllPictures, PictureSize,
 
 TEST(FontStrip, EveryGlyphIsLitAndStaysInsideItsCell)
 {
-    Picture f = load("font.png");
+    Picture f = load(font_path);
     ASSERT_GE(f.h, 702);
     for (int g = 0; g < 26; ++g) {
         int lit = 0;
@@ -129,7 +131,7 @@ TEST(FontStrip, EveryGlyphIsLitAndStaysInsideItsCell)
 
 TEST(FontStrip, BackgroundIsBlack)
 {
-    Picture f = load("font.png");
+    Picture f = load(font_path);
     ASSERT_GT(f.w, 0);
     // Rows 15..26 of every slot never reach a word, and the corners of the
     // strip sit outside every glyph.
@@ -139,7 +141,7 @@ TEST(FontStrip, BackgroundIsBlack)
 
 TEST(Tausta, HasNoPureBlackPixel)
 {
-    Picture t = load("data/tausta.png");
+    Picture t = load(tausta_path);
     ASSERT_GT(t.w, 0);
     for (int y = 0; y < t.h; ++y)
         for (int x = 0; x < t.w; ++x) ASSERT_FALSE(is_black(t.at(x, y))) << "black at " << x << "," << y;
@@ -149,7 +151,7 @@ TEST(Tausta, HasNoPureBlackPixel)
 // column W of the zipper, where W is the cross's width.
 TEST(Zipper, IsKeyedWhiteAroundTeethOnTheCentreLine)
 {
-    Picture z = load("data/zipper.png"), c = load("data/cross.png");
+    Picture z = load(zipper_path), c = load(cross_path);
     ASSERT_GT(z.w, c.w);
     int white = 0;
     for (const Rgb8& p : z.px) white += is_white(p);
@@ -166,7 +168,7 @@ TEST(Zipper, IsKeyedWhiteAroundTeethOnTheCentreLine)
 
 TEST(Satan, IsKeyedWhiteAroundAFaceInTheMiddle)
 {
-    Picture s = load("data/satan.png");
+    Picture s = load(satan_path);
     ASSERT_GT(s.w, 0);
     EXPECT_TRUE(is_white(s.at(0, 0)));
     EXPECT_TRUE(is_white(s.at(s.w - 1, s.h - 1)));
@@ -192,8 +194,8 @@ protected:
         ASSERT_EQ(freq, 44100);
         ASSERT_EQ(channels, 2);
         ASSERT_EQ(format, AUDIO_S16SYS);
-        sample = Mix_LoadWAV((out_dir + "/data/sample.ogg").c_str());
-        paras = Mix_LoadWAV((out_dir + "/data/paras.ogg").c_str());
+        sample = Mix_LoadWAV((out_dir + "/" + sample_path).c_str());
+        paras = Mix_LoadWAV((out_dir + "/" + paras_path).c_str());
     }
     static void TearDownTestSuite()
     {
@@ -259,8 +261,7 @@ TEST(Generator, WritesTheSameBytesOnEveryRun)
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     std::string again = tmpl;
     ASSERT_EQ(std::system((std::string(ASSETGEN_PATH) + " " + again + " > /dev/null").c_str()), 0);
-    for (const char* f : {"font.png", "data/cross.png", "data/zipper.png", "data/pitkahatti.png", "data/tausta.png",
-                          "data/satan.png", "data/sample.ogg", "data/paras.ogg"})
+    for (const char* f : data_files)
         EXPECT_TRUE(slurp(out_dir + "/" + f) == slurp(again + "/" + f)) << f << " differs between runs";
     std::system(("rm -rf " + again).c_str());
 }

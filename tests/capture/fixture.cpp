@@ -1,5 +1,6 @@
 #include "fixture.h"
 
+#include "data_files.h"
 #include "png_file.h"
 #include "sound_track.h"
 
@@ -34,34 +35,34 @@ void write_fixture(const std::string& dir)
 {
     ASSERT_EQ(mkdir((dir + "/data").c_str(), 0755), 0);
     // Glyph slots 27 rows apart; the words are rendered but never shown.
-    picture(dir + "/font.png", 60, 27 * 26, [](int x, int y) { return (x + y) % 5 ? 0u : 0xFFFFFFu; });
+    picture(dir + "/" + font_path, 60, 27 * 26, [](int x, int y) { return (x + y) % 5 ? 0u : 0xFFFFFFu; });
     // Red across, green down, a blue frame: the halves and their mirror show.
-    picture(dir + "/data/cross.png", 200, 300, [](int x, int y) {
+    picture(dir + "/" + cross_path, 200, 300, [](int x, int y) {
         bool frame = x < 6 || y < 6 || x > 193 || y > 293;
         return frame ? 0x0000FFu : (Uint32)(x * 255 / 199) << 16 | (Uint32)(y * 255 / 299) << 8 | 0x40u;
     });
     // White is keyed out: a striped band in the middle, teeth at its edges.
-    picture(dir + "/data/zipper.png", 800, 600, [](int x, int y) {
+    picture(dir + "/" + zipper_path, 800, 600, [](int x, int y) {
         if (x < 340 - (y / 8 % 2) * 10 || x > 460 + (y / 8 % 2) * 10)
             return 0xFFFFFFu;
         return (y / 16) % 2 ? 0xC0A000u : 0x604000u;
     });
     // Hue moves down the long picture, so the scroll shows; a checker wobbles.
-    picture(dir + "/data/pitkahatti.png", 800, 3200, [](int x, int y) {
+    picture(dir + "/" + pitkahatti_path, 800, 3200, [](int x, int y) {
         Uint32 r = y * 255 / 3199, b = x * 255 / 799, g = ((x / 40 + y / 40) % 2) * 160;
         return r << 16 | g << 8 | b;
     });
     // Never black (the key) but for a dark hole in the middle.
-    picture(dir + "/data/tausta.png", 800, 600, [](int x, int y) {
+    picture(dir + "/" + tausta_path, 800, 600, [](int x, int y) {
         if ((x - 400) * (x - 400) + (y - 300) * (y - 300) < 30 * 30)
             return 0u;
         return (Uint32)((x ^ y) & 0xFF) << 16 | (Uint32)(x * 255 / 799) << 8 | (Uint32)(y * 255 / 599 | 1);
     });
     // Green with white (keyed) diagonal stripes.
-    picture(dir + "/data/satan.png", 300, 200,
+    picture(dir + "/" + satan_path, 300, 200,
             [](int x, int y) { return (x + y) / 10 % 2 ? 0x00C000u : 0xFFFFFFu; });
-    sound(dir + "/data/sample.ogg", 5000, 20000, -20000);
-    sound(dir + "/data/paras.ogg", 2000, 20000, -100);
+    sound(dir + "/" + sample_path, 5000, 20000, -20000);
+    sound(dir + "/" + paras_path, 2000, 20000, -100);
 }
 
 namespace {

@@ -34,23 +34,19 @@ deb=${debs[0]}
 # Its files, and who owns them.
 dpkg-deb -c "$deb" >"$work/contents" || fail "dpkg-deb cannot list $deb"
 awk '$1 !~ /^d/ { print $1, $2, $6 }' "$work/contents" | sort -k3 >"$work/files"
-cat >"$work/expected" <<'LIST'
+# The data files are data_files.h's.
+{
+  cat <<'LIST'
 -rwxr-xr-x root/root ./usr/bin/demo
 -rwxr-xr-x root/root ./usr/bin/demo-capture
 -rwxr-xr-x root/root ./usr/libexec/demo/demo
 -rw-r--r-- root/root ./usr/share/applications/demo.desktop
--rw-r--r-- root/root ./usr/share/demo/data/cross.png
--rw-r--r-- root/root ./usr/share/demo/data/paras.ogg
--rw-r--r-- root/root ./usr/share/demo/data/pitkahatti.png
--rw-r--r-- root/root ./usr/share/demo/data/sample.ogg
--rw-r--r-- root/root ./usr/share/demo/data/satan.png
--rw-r--r-- root/root ./usr/share/demo/data/tausta.png
--rw-r--r-- root/root ./usr/share/demo/data/zipper.png
--rw-r--r-- root/root ./usr/share/demo/font.png
 -rw-r--r-- root/root ./usr/share/icons/hicolor/64x64/apps/demo.png
 -rw-r--r-- root/root ./usr/share/man/man1/demo-capture.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/demo.1.gz
 LIST
+  "$(dirname "$0")/../../tools/data_files.sh" | sed 's|^|-rw-r--r-- root/root ./usr/share/demo/|'
+} | sort -k3 >"$work/expected"
 diff "$work/expected" "$work/files" >"$work/diff" || fail "the package's files differ from the list: $(cat "$work/diff")"
 
 # Its control fields: the runtime libraries, never their -dev packages.

@@ -17,19 +17,26 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 build/capture --still "$readings" --out-dir "$scratch/stills" --data build/run --seed "$seed" >/dev/null 2>&1
 
-# The scene pictures in the other forms a PNG takes; the opening scene, the
-# circles with the square, the dissolve.
+# The scene pictures in the other forms a PNG takes, the other data files as
+# they are; the opening scene, the circles with the square, the dissolve.
 format_readings=4320,8000,24000,36000
 formats=$scratch/formats
-mkdir -p "$formats/data"
-cp build/run/font.png "$formats/"
-cp build/run/data/*.ogg "$formats/data/"
-from=build/run/data to=$formats/data
-convert "$from/cross.png" -colors 256 -define png:color-type=3 "$to/cross.png"
-convert "$from/zipper.png" -colorspace Gray -alpha set -define png:color-type=4 "$to/zipper.png"
-convert "$from/pitkahatti.png" -alpha set -channel A -evaluate set 50% +channel -define png:color-type=6 "$to/pitkahatti.png"
-convert "$from/tausta.png" -depth 16 -define png:bit-depth=16 -define png:color-type=2 "$to/tausta.png"
-convert "$from/satan.png" -colorspace Gray -define png:color-type=0 "$to/satan.png"
+declare -A form=(
+  [cross]="-colors 256 -define png:color-type=3"
+  [zipper]="-colorspace Gray -alpha set -define png:color-type=4"
+  [pitkahatti]="-alpha set -channel A -evaluate set 50% +channel -define png:color-type=6"
+  [tausta]="-depth 16 -define png:bit-depth=16 -define png:color-type=2"
+  [satan]="-colorspace Gray -define png:color-type=0"
+)
+while read -r f; do
+  mkdir -p "$(dirname "$formats/$f")"
+  name=$(basename "$f" .png)
+  if [ -n "${form[$name]:-}" ]; then
+    convert "build/run/$f" ${form[$name]} "$formats/$f"
+  else
+    cp "build/run/$f" "$formats/$f"
+  fi
+done < <(tools/data_files.sh)
 build/capture --still "$format_readings" --out-dir "$scratch/format-stills" --data "$formats" --seed "$seed" >/dev/null 2>&1
 
 cd tests/web

@@ -4,7 +4,7 @@
 //   SITE=<build-web/site> STILLS=<dir of still-MS.png> READINGS=MS,... SEED=N
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { PNG } from 'pngjs';
 import { serve, launch, canvasPixels } from './browser.mjs';
@@ -71,8 +71,8 @@ test('every phase renders the native frame at its clock reading', async () => {
 test('pictures in every PNG form render as natively', async () => {
   assert.ok(FORMAT_READINGS.length > 0, 'FORMAT_READINGS lists the clock readings');
   const changes = {};
-  for (const name of ['cross', 'zipper', 'pitkahatti', 'tausta', 'satan'])
-    changes[`data/${name}.png`] = readFileSync(join(FORMATS, 'data', `${name}.png`));
+  for (const name of readdirSync(join(FORMATS, 'data')).filter((n) => n.endsWith('.png')))
+    changes[`data/${name}`] = readFileSync(join(FORMATS, 'data', name));
   await compareStills(FORMAT_READINGS, FORMAT_STILLS, changes);
 });
 

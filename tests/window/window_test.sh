@@ -18,8 +18,7 @@ fail() { echo "window_test ($mode): $*" >&2; exit 1; }
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
   "$source_dir/tools/install-deps.sh" || fail "cannot install xvfb, xdotool and imagemagick"
 fi
-for f in font.png data/cross.png data/zipper.png data/pitkahatti.png data/tausta.png data/satan.png \
-         data/sample.ogg data/paras.ogg; do
+for f in $("$source_dir/tools/data_files.sh"); do
   [ -f "$run_dir/$f" ] || fail "$run_dir lacks $f (build the assets target)"
 done
 

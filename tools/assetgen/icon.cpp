@@ -6,7 +6,7 @@
 Image draw_icon()
 {
     const int size = 64, crop = 600, left = 100; // the face spans x 100..700
-    Image demon = draw_demon();
+    Image demon = draw_satan();
     Image icon = make_image(size, size, hex(0x1a0a10));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {

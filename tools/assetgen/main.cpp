@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "data_files.h"
 #include "music.h"
 #include "ogg_write.h"
 #include "pictures.h"
@@ -69,8 +70,8 @@ int main(int argc, char** argv)
     Song drone, beat;
     std::thread synth_drone([&] { drone = compose_drone(); });
     std::vector<std::pair<const char*, Image (*)()>> pictures = {
-        {"font.png", draw_font_strip},       {"data/cross.png", draw_cross}, {"data/zipper.png", draw_zipper},
-        {"data/pitkahatti.png", draw_hat},   {"data/tausta.png", draw_temple}, {"data/satan.png", draw_demon}};
+        {font_path, draw_font_strip},         {cross_path, draw_cross},   {zipper_path, draw_zipper},
+        {pitkahatti_path, draw_pitkahatti},   {tausta_path, draw_tausta}, {satan_path, draw_satan}};
     std::thread painter([&] {
         for (auto& p : pictures) picture(dir, p.first, p.second);
     });
@@ -82,8 +83,8 @@ int main(int argc, char** argv)
         report(path, write_ogg(path, s.left, s.right, 44100, serial),
                std::to_string(s.left.size() / 44100.0).substr(0, 5) + " s");
     };
-    std::thread enc([&] { encode(drone, "data/sample.ogg", 0x5a4d5001); });
-    encode(beat, "data/paras.ogg", 0x5a4d5002);
+    std::thread enc([&] { encode(drone, sample_path, 0x5a4d5001); });
+    encode(beat, paras_path, 0x5a4d5002);
     enc.join();
     painter.join();
     return all_ok ? 0 : 1;

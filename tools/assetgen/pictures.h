@@ -1,4 +1,6 @@
-// The demo's pictures, each drawn by its own file.
+// The demo's pictures, each drawn by its own file, named as the program names
+// the picture (data_files.h has the glossary: pitkahatti the long hat, tausta
+// the background temple, satan the hidden demon).
 #pragma once
 #include "canvas.h"
 
@@ -7,10 +9,10 @@
 constexpr int CROSS_W = 230;
 constexpr int CROSS_H = 420;
 
-Image draw_font_strip();  // font.png
-Image draw_cross();       // data/cross.png
-Image draw_zipper();      // data/zipper.png
-Image draw_hat();         // data/pitkahatti.png
-Image draw_temple();      // data/tausta.png
-Image draw_demon();       // data/satan.png
-Image draw_icon();        // the desktop icon, 64x64: the demon's face
+Image draw_font_strip();  // font_path
+Image draw_cross();       // cross_path
+Image draw_zipper();      // zipper_path
+Image draw_pitkahatti();  // pitkahatti_path
+Image draw_tausta();      // tausta_path
+Image draw_satan();       // satan_path
+Image draw_icon();        // the desktop icon, 64x64: the demon's face from satan

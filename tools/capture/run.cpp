@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include "data_files.h"
 #include "interrupt.h"
 #include "runtime/main.h"
 #include "runtime/picture.h"
@@ -10,11 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
-
-const char* const data_files[8] = {
-    "font.png",       "data/cross.png", "data/zipper.png", "data/pitkahatti.png",
-    "data/tausta.png", "data/satan.png", "data/sample.ogg", "data/paras.ogg",
-};
 
 capture_result capture_run(const capture_plan& plan,
                            const std::function<void(Uint32, SDL_Surface*)>& each_frame,
@@ -75,7 +71,7 @@ bool enter_data_dir(const std::string& dir, std::string& error)
     }
     if (Font.surfaces[0])
         SDL_FreeSurface(Font.surfaces[0]);
-    Font.surfaces[0] = load_picture("font.png");
+    Font.surfaces[0] = load_picture(font_path);
     Font.work_surface = Font.surfaces[0];
     return true;
 }

@@ -58,8 +58,5 @@ int frames_in_run(const capture_plan& plan);
 // ran before main, in the directory the capture was started from).
 bool enter_data_dir(const std::string& dir, std::string& error);
 
-// The eight files the program reads, relative to its working directory.
-extern const char* const data_files[8];
-
-// The data files missing from `dir`, in the order above.
+// The data files missing from `dir`, in data_files.h's order.
 std::vector<std::string> missing_data_files(const std::string& dir);

@@ -71,7 +71,7 @@ void draw_fire(Image& img, float fx, float fy)
 
 } // namespace
 
-Image draw_temple()
+Image draw_tausta()
 {
     Image img = make_image(W, H, {0, 0, 0});
     const float horizon = 420.f;

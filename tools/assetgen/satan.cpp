@@ -124,7 +124,7 @@ float face_light(V2 p)
 
 } // namespace
 
-Image draw_demon()
+Image draw_satan()
 {
     Image img = make_image(W, H, {0, 0, 0});
     img.alpha.assign(img.px.size(), 0.f);

@@ -210,7 +210,7 @@ void draw_skyline(Image& img)
 
 } // namespace
 
-Image draw_hat()
+Image draw_pitkahatti()
 {
     Image img = make_image(W, H, {0, 0, 0});
     for (int y = 0; y < H; ++y)

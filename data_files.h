@@ -1,0 +1,31 @@
+// The demo's eight data files, by their paths relative to the working
+// directory it is played from: the one place each path is spelled. The
+// program, the tools and the tests use the names below; CMake (DEMO_DATA_FILES
+// in the top CMakeLists.txt), the scripts (tools/data_files.sh) and the web
+// page read the quoted paths, so keep one `const char NAME[] = "PATH";` to a
+// line.
+//
+// Glossary: the program's names for its pictures and sounds. The asset
+// generator once called three of the pictures hat, temple and demon.
+//   font        the font strip: a 27-row slot for each letter, a at the top
+//   cross       the left half of the emblem, mirrored and split apart
+//   zipper      the zipper uncovered behind the hat; its white is clear
+//   pitkahatti  "long hat" (was hat): the tall picture that wobbles and scrolls
+//   tausta      "background" (was temple): revealed by circles and a square
+//   satan       the hidden demon picture (was demon) the background dissolves into
+//   sample      the first sound, started with the program
+//   paras       "the best": the second sound, cued in the opening scene
+#pragma once
+
+const char font_path[] = "font.png";
+const char cross_path[] = "data/cross.png";
+const char zipper_path[] = "data/zipper.png";
+const char pitkahatti_path[] = "data/pitkahatti.png";
+const char tausta_path[] = "data/tausta.png";
+const char satan_path[] = "data/satan.png";
+const char sample_path[] = "data/sample.ogg";
+const char paras_path[] = "data/paras.ogg";
+
+// All of them, in the order above.
+const char* const data_files[] = {font_path,  cross_path, zipper_path, pitkahatti_path,
+                                  tausta_path, satan_path, sample_path, paras_path};
