@@ -1,5 +1,9 @@
 #include "sound_files.h"
 
+#include "tools/wav/wav_file.h"
+
+#include <vector>
+
 namespace {
 
 void le(std::string& b, unsigned v, int n)
@@ -20,19 +24,12 @@ int square(int i) { return (i / 50) % 2 ? 1 : -1; }
 
 std::string wav_bytes(int rate, int channels, int bits, int frames)
 {
-    int block = channels * bits / 8;
-    unsigned data = frames * block;
-    std::string b = "RIFF";
-    le(b, 36 + data, 4);
-    b += "WAVEfmt ";
-    le(b, 16, 4);
-    le(b, 1, 2), le(b, channels, 2), le(b, rate, 4), le(b, rate * block, 4), le(b, block, 2), le(b, bits, 2);
-    b += "data";
-    le(b, data, 4);
+    std::string narrow;
+    std::vector<int16_t> wide;
     for (int i = 0; i < frames; i++)
         for (int c = 0; c < channels; c++)
-            bits == 8 ? le(b, 128 + 40 * square(i), 1) : le(b, 1000 * square(i), 2);
-    return b;
+            bits == 8 ? le(narrow, 128 + 40 * square(i), 1) : wide.push_back(1000 * square(i));
+    return wav_file(rate, channels, bits, bits == 8 ? narrow : wav_samples16(wide.data(), wide.size()));
 }
 
 std::string aiff_bytes(int rate, int channels, int frames)

@@ -1,6 +1,6 @@
 // Small sound files in the formats the mixer recognises by their first bytes,
 // for the tests, the sound fuzz target and its seeds. Each holds a quiet
-// square wave.
+// square wave. WAV comes from the one writer, tools/wav.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "sound_track.h"
 
+#include "tools/wav/wav_file.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -33,21 +35,9 @@ std::vector<Sint16> mix_track(const std::vector<sound_start>& starts, Uint32 fro
     return mix_track_part(starts, from, 0, track_frame(until, from));
 }
 
-// RIFF/WAVE with one PCM "fmt " chunk and one "data" chunk, little-endian.
 bool save_wav(const std::string& path, const std::vector<Sint16>& samples, std::string& error)
 {
-    Uint32 data_bytes = (Uint32)(samples.size() * 2);
-    std::vector<Uint8> b;
-    auto put = [&](Uint32 v, int bytes) {
-        for (int i = 0; i < bytes; i++)
-            b.push_back((Uint8)(v >> 8 * i));
-    };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF"), put(36 + data_bytes, 4), tag("WAVE");
-    tag("fmt "), put(16, 4), put(1, 2), put(2, 2), put(track_rate, 4), put(track_rate * 4, 4), put(4, 2), put(16, 2);
-    tag("data"), put(data_bytes, 4);
-    for (Sint16 s : samples)
-        put((Uint16)s, 2);
+    std::string b = wav_file(track_rate, 2, 16, wav_samples16(samples.data(), samples.size()));
 
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) {
