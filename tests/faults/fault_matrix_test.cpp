@@ -7,8 +7,14 @@
 // A shortened run jumps the clock between the phases of the timeline and
 // draws a few frames in each, so every picture is loaded and drawn in every
 // phase that uses it; the rows marked full play all 46 seconds.
+//
+// The pictures' rows are made from two tables, the pictures and the faults:
+// what is said follows from the file's path and the fault. Rows that say
+// something of their own (the font strip, the sounds, the devices, the full
+// runs, the one-pixel hidden picture) are written out.
 #include "png_fixture.h"
 
+#include "data_files.h"
 #include "tests/harness.h"
 #include "tests/sound_files.h"
 
@@ -16,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -28,7 +35,8 @@ namespace {
 
 // Each picture of the working set is drawn in a grey of its own that no
 // effect produces, so a pixel of that grey on the screen shows the picture
-// got there. Zipper and satan are half white, which is keyed out.
+// got there. Zipper and satan are half white, which is keyed out. The names
+// are the program's (data_files.h has the glossary).
 struct picture {
     const char* name;
     const char* path;
@@ -37,13 +45,14 @@ struct picture {
     bool half_white;
 };
 const picture pictures[] = {
-    {"font", "font.png", 60, 702, 0xE0E0E0, false},
-    {"cross", "data/cross.png", 200, 300, 0x808080, false},
-    {"zipper", "data/zipper.png", 800, 600, 0x606060, true},
-    {"hat", "data/pitkahatti.png", 800, 3200, 0x404040, false},
-    {"tausta", "data/tausta.png", 800, 600, 0xA0A0A0, false},
-    {"satan", "data/satan.png", 300, 200, 0xC0C0C0, true},
+    {"font", font_path, 60, 702, 0xE0E0E0, false},
+    {"cross", cross_path, 200, 300, 0x808080, false},
+    {"zipper", zipper_path, 800, 600, 0x606060, true},
+    {"pitkahatti", pitkahatti_path, 800, 3200, 0x404040, false},
+    {"tausta", tausta_path, 800, 600, 0xA0A0A0, false},
+    {"satan", satan_path, 300, 200, 0xC0C0C0, true},
 };
+const picture& font_strip = pictures[0];
 
 const picture& find_picture(const std::string& path)
 {
@@ -66,8 +75,8 @@ void write_working_set()
 {
     for (const picture& p : pictures)
         write_picture(p, p.w, p.h, png_kind::rgb);
-    write_wav("data/sample.ogg", 300);
-    write_wav("data/paras.ogg", 300);
+    write_wav(sample_path, 300);
+    write_wav(paras_path, 300);
 }
 
 std::string read_file(const std::string& path)
@@ -132,164 +141,167 @@ change aiff_declaring(const char* path) { return [=] { write_file(path, aiff_dec
 // Found by fuzz/fuzz_sound: a WAV whose data chunk claims far more than the
 // file holds; SDL's reader allocated the claim. It plays what it holds.
 change wav_claiming(const char* path) { return [=] { write_file(path, wav_claiming_more(44100, 2, 16, 13230)); }; }
-change every(std::vector<change> changes)
-{
-    return [=] {
-        for (auto& c : changes)
-            c();
-    };
-}
 
 struct fault_case {
-    const char* name;
+    std::string name;
     change make;
     const char* driver_variable; // set to "no-such-driver" for the run
     int status;
-    const char* err;     // standard error, exactly
-    const char* said;    // standard output besides the frame report and "moi"
+    std::string err;     // standard error, exactly
+    std::string said;    // standard output besides the frame report and "moi"
     int plays;           // sounds started
-    const char* shown;   // pictures whose grey reached the screen
+    std::string shown;   // pictures whose grey reached the screen
     bool full = false;   // all 46 seconds instead of a few frames of each phase
 };
 
-const char* all = "cross zipper hat tausta satan";
+// The scene pictures, all of them shown, or all but one.
+const char* all = "cross zipper pitkahatti tausta satan";
+std::string all_but(const picture& gone)
+{
+    std::string shown;
+    for (const picture& p : pictures)
+        if (&p != &font_strip && &p != &gone)
+            shown += (shown.empty() ? "" : " ") + std::string(p.name);
+    return shown;
+}
 
+// What the program and the libraries say about a file.
+std::string cannot_load(const char* path, const std::string& reason)
+{
+    return std::string(path) + ": cannot load picture: " + reason + "\n";
+}
+std::string couldnt_open(const char* path) { return "Couldn't open " + std::string(path); }
+std::string mix_says(const std::string& reason)
+{
+    return "Mix_LoadWAV: " + std::string(sample_path) + ": " + reason + "\n";
+}
+const char* libpng_limits = "libpng warning: Image width exceeds user limit in IHDR\n"
+                            "libpng warning: Image height exceeds user limit in IHDR\n"
+                            "libpng error: Invalid IHDR data\n";
+
+// What keeps a picture from loading, and what is said for it: the image
+// library's lines first, then the program's line with its reason.
+struct load_fault {
+    const char* name;
+    change (*make)(const char* path);
+    const char* library_says;
+    const char* reason;
+    bool reason_names_file; // the reason goes on with the file's path
+};
 // clang-format off
-const fault_case cases[] = {
+const load_fault load_faults[] = {
+    {"Missing", missing, "", "Couldn't open ", true},
+    {"Empty", empty, "", "file is empty", false},
+    {"Truncated", truncated, "", "file ends inside its IDAT chunk", false},
+    {"NotAPicture", not_data, "", "Unsupported image format", false},
+    {"HugeDeclaredSize", huge, "", "Out of memory", false},
+    {"BeyondLibpngLimits", beyond_libpng, libpng_limits, "Error reading the PNG file.", false},
+};
+// clang-format on
+
+// Pictures of an odd size or format, which load and play as usual.
+struct odd_picture {
+    const char* name;
+    change (*make)(const char* path);
+};
+const odd_picture odd_pictures[] = {
+    {"OnePixel", [](const char* p) { return sized(p, 1, 1); }},
+    {"BeyondTheScreen", larger},
+    {"Palette", [](const char* p) { return kind(p, png_kind::palette); }},
+    {"Grey", [](const char* p) { return kind(p, png_kind::grey); }},
+    {"SixteenBit", [](const char* p) { return kind(p, png_kind::rgb16); }},
+    {"Alpha", [](const char* p) { return kind(p, png_kind::rgba); }},
+    {"GreyAlpha", [](const char* p) { return kind(p, png_kind::grey_alpha); }},
+};
+
+// With every data file missing, each scene picture is missed in loading order.
+std::string every_scene_picture_missing()
+{
+    std::string err;
+    for (const picture& p : pictures)
+        if (&p != &font_strip)
+            err += cannot_load(p.path, couldnt_open(p.path));
+    return err;
+}
+
+std::string row_name(const picture& p, const char* fault)
+{
+    std::string n = p.name;
+    n[0] = char(toupper(n[0]));
+    return n + fault;
+}
+
+// Rows with something of their own to say, and the rows made from the tables
+// above: every scene picture with every load fault, and every picture, the
+// font strip's included, with every odd size and format.
+std::vector<fault_case> matrix()
+{
     // name, change to the working set, driver made to fail, exit status,
     // standard error, said on standard output, sounds started, pictures
     // shown, full run
-    {"EveryFileInPlace", [] {}, nullptr, 0, "", "", 2, all, true},
-    {"EveryFileMissing", every({missing("font.png"), missing("data/cross.png"), missing("data/zipper.png"),
-        missing("data/pitkahatti.png"), missing("data/tausta.png"), missing("data/satan.png"),
-        missing("data/sample.ogg"), missing("data/paras.ogg")}), nullptr, 0,
-        "data/cross.png: cannot load picture: Couldn't open data/cross.png\n"
-        "data/zipper.png: cannot load picture: Couldn't open data/zipper.png\n"
-        "data/pitkahatti.png: cannot load picture: Couldn't open data/pitkahatti.png\n"
-        "data/tausta.png: cannot load picture: Couldn't open data/tausta.png\n"
-        "data/satan.png: cannot load picture: Couldn't open data/satan.png\n",
-        "Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg\n", 0, "", true},
+    // clang-format off
+    std::vector<fault_case> cases = {
+        {"EveryFileInPlace", [] {}, nullptr, 0, "", "", 2, all, true},
+        {"EveryFileMissing", [] { for (const char* f : data_files) remove(f); }, nullptr, 0,
+            every_scene_picture_missing(), mix_says(couldnt_open(sample_path)), 0, "", true},
 
-    {"FontMissing", missing("font.png"), nullptr, 0, "", "", 2, all},
-    {"FontEmpty", empty("font.png"), nullptr, 0, "", "", 2, all},
-    {"FontTruncated", truncated("font.png"), nullptr, 0, "", "", 2, all},
-    {"FontNotAPicture", not_data("font.png"), nullptr, 0, "", "", 2, all},
-    {"FontHugeDeclaredSize", huge("font.png"), nullptr, 0, "", "", 2, all},
-    {"FontBeyondLibpngLimits", beyond_libpng("font.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\n", "", 2, all},
+        // A font strip that fails to load is not the program's to mention:
+        // its words are never shown.
+        {"FontMissing", missing(font_path), nullptr, 0, "", "", 2, all},
+        {"FontEmpty", empty(font_path), nullptr, 0, "", "", 2, all},
+        {"FontTruncated", truncated(font_path), nullptr, 0, "", "", 2, all},
+        {"FontNotAPicture", not_data(font_path), nullptr, 0, "", "", 2, all},
+        {"FontHugeDeclaredSize", huge(font_path), nullptr, 0, "", "", 2, all},
+        {"FontBeyondLibpngLimits", beyond_libpng(font_path), nullptr, 0, libpng_limits, "", 2, all},
 
-    {"CrossMissing", missing("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: Couldn't open data/cross.png\n", "", 2, "zipper hat tausta satan"},
-    {"CrossEmpty", empty("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: file is empty\n", "", 2, "zipper hat tausta satan"},
-    {"CrossTruncated", truncated("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "zipper hat tausta satan"},
-    {"CrossNotAPicture", not_data("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: Unsupported image format\n", "", 2, "zipper hat tausta satan"},
-    {"CrossHugeDeclaredSize", huge("data/cross.png"), nullptr, 0, "data/cross.png: cannot load picture: Out of memory\n", "", 2, "zipper hat tausta satan"},
-    {"CrossBeyondLibpngLimits", beyond_libpng("data/cross.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/cross.png: cannot load picture: Error reading the PNG file.\n", "", 2, "zipper hat tausta satan"},
+        {"SampleMissing", missing(sample_path), nullptr, 0, "", mix_says(couldnt_open(sample_path)), 1, all},
+        {"SampleEmpty", empty(sample_path), nullptr, 0, "", mix_says("Unrecognized sound file type"), 1, all},
+        {"SampleTruncated", truncated(sample_path), nullptr, 0, "", "", 2, all},
+        {"SampleNotASound", not_data(sample_path), nullptr, 0, "", mix_says("Unrecognized sound file type"), 1, all},
+        {"SampleWavClaimingMoreThanItHolds", wav_claiming(sample_path), nullptr, 0, "", "", 2, all},
+        {"SampleAiff", aiff(sample_path), nullptr, 0, "", "", 2, all},
+        {"SampleChunkPastItsEnd", chunk_past_end(sample_path), nullptr, 0, "", mix_says("file ends inside its APPL chunk"), 1, all},
+        {"SampleVoc", voc(sample_path), nullptr, 0, "", mix_says("Creative Voice files are not supported"), 1, all},
+        {"SampleVocClaimingMoreThanItHolds", voc_claiming_more(sample_path), nullptr, 0, "", mix_says("Creative Voice files are not supported"), 1, all},
+        {"SampleVocSilenceAfterItsEnd", voc_silence_after(sample_path), nullptr, 0, "", mix_says("Creative Voice files are not supported"), 1, all},
+        {"SampleAiffDeclaringMoreThanItHolds", aiff_declaring(sample_path), nullptr, 0, "", mix_says("file holds fewer samples than it declares"), 1, all},
+        {"SampleAiffHeaderOnly", [] { write_file(sample_path, "FORM8SVX"); }, nullptr, 0, "", mix_says("file ends inside its FORM header"), 1, all},
+        {"SampleAiffWithoutSamples", aiff_without_samples(sample_path), nullptr, 0, "", mix_says("file ends before its SSND chunk"), 1, all},
 
-    {"ZipperMissing", missing("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: Couldn't open data/zipper.png\n", "", 2, "cross hat tausta satan"},
-    {"ZipperEmpty", empty("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: file is empty\n", "", 2, "cross hat tausta satan"},
-    {"ZipperTruncated", truncated("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "cross hat tausta satan"},
-    {"ZipperNotAPicture", not_data("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: Unsupported image format\n", "", 2, "cross hat tausta satan"},
-    {"ZipperHugeDeclaredSize", huge("data/zipper.png"), nullptr, 0, "data/zipper.png: cannot load picture: Out of memory\n", "", 2, "cross hat tausta satan"},
-    {"ZipperBeyondLibpngLimits", beyond_libpng("data/zipper.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/zipper.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross hat tausta satan"},
+        {"ParasMissing", missing(paras_path), nullptr, 0, "", "", 1, all},
+        {"ParasEmpty", empty(paras_path), nullptr, 0, "", "", 1, all},
+        {"ParasTruncated", truncated(paras_path), nullptr, 0, "", "", 2, all},
+        {"ParasNotASound", not_data(paras_path), nullptr, 0, "", "", 1, all},
+        {"ParasWavClaimingMoreThanItHolds", wav_claiming(paras_path), nullptr, 0, "", "", 2, all},
+        {"ParasAiff", aiff(paras_path), nullptr, 0, "", "", 2, all},
+        {"ParasChunkPastItsEnd", chunk_past_end(paras_path), nullptr, 0, "", "", 1, all},
+        {"ParasVocSilenceAfterItsEnd", voc_silence_after(paras_path), nullptr, 0, "", "", 1, all},
+        {"ParasAiffDeclaringMoreThanItHolds", aiff_declaring(paras_path), nullptr, 0, "", "", 1, all},
+        {"ParasAiffWithoutSamples", aiff_without_samples(paras_path), nullptr, 0, "", "", 1, all},
 
-    {"HatMissing", missing("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: Couldn't open data/pitkahatti.png\n", "", 2, "cross zipper tausta satan"},
-    {"HatEmpty", empty("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: file is empty\n", "", 2, "cross zipper tausta satan"},
-    {"HatTruncated", truncated("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "cross zipper tausta satan"},
-    {"HatNotAPicture", not_data("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper tausta satan"},
-    {"HatHugeDeclaredSize", huge("data/pitkahatti.png"), nullptr, 0, "data/pitkahatti.png: cannot load picture: Out of memory\n", "", 2, "cross zipper tausta satan"},
-    {"HatBeyondLibpngLimits", beyond_libpng("data/pitkahatti.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/pitkahatti.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper tausta satan"},
+        // The one pixel of the hidden picture lies under the background.
+        {"SatanOnePixel", sized(satan_path, 1, 1), nullptr, 0, "", "", 2, all_but(find_picture(satan_path))},
+        {"SmallBackground", sized(tausta_path, 400, 300), nullptr, 0, "", "", 2, all, true},
+        {"NoAudioDevice", [] {}, "SDL_AUDIODRIVER", 0, "", mix_says("Audio device hasn't been opened"), 0, all},
+        {"NoDisplay", [] {}, "SDL_VIDEODRIVER", 1, "SDL_SetVideoMode: no-such-driver not available\n", "", 0, ""},
+    };
+    // clang-format on
 
-    {"TaustaMissing", missing("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: Couldn't open data/tausta.png\n", "", 2, "cross zipper hat satan"},
-    {"TaustaEmpty", empty("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: file is empty\n", "", 2, "cross zipper hat satan"},
-    {"TaustaTruncated", truncated("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "cross zipper hat satan"},
-    {"TaustaNotAPicture", not_data("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper hat satan"},
-    {"TaustaHugeDeclaredSize", huge("data/tausta.png"), nullptr, 0, "data/tausta.png: cannot load picture: Out of memory\n", "", 2, "cross zipper hat satan"},
-    {"TaustaBeyondLibpngLimits", beyond_libpng("data/tausta.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/tausta.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper hat satan"},
-
-    {"SatanMissing", missing("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: Couldn't open data/satan.png\n", "", 2, "cross zipper hat tausta"},
-    {"SatanEmpty", empty("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: file is empty\n", "", 2, "cross zipper hat tausta"},
-    {"SatanTruncated", truncated("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: file ends inside its IDAT chunk\n", "", 2, "cross zipper hat tausta"},
-    {"SatanNotAPicture", not_data("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: Unsupported image format\n", "", 2, "cross zipper hat tausta"},
-    {"SatanHugeDeclaredSize", huge("data/satan.png"), nullptr, 0, "data/satan.png: cannot load picture: Out of memory\n", "", 2, "cross zipper hat tausta"},
-    {"SatanBeyondLibpngLimits", beyond_libpng("data/satan.png"), nullptr, 0, "libpng warning: Image width exceeds user limit in IHDR\nlibpng warning: Image height exceeds user limit in IHDR\nlibpng error: Invalid IHDR data\ndata/satan.png: cannot load picture: Error reading the PNG file.\n", "", 2, "cross zipper hat tausta"},
-
-    {"SampleMissing", missing("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg\n", 1, all},
-    {"SampleEmpty", empty("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type\n", 1, all},
-    {"SampleTruncated", truncated("data/sample.ogg"), nullptr, 0, "", "", 2, all},
-    {"SampleNotASound", not_data("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type\n", 1, all},
-    {"SampleWavClaimingMoreThanItHolds", wav_claiming("data/sample.ogg"), nullptr, 0, "", "", 2, all},
-    {"SampleAiff", aiff("data/sample.ogg"), nullptr, 0, "", "", 2, all},
-    {"SampleChunkPastItsEnd", chunk_past_end("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends inside its APPL chunk\n", 1, all},
-    {"SampleVoc", voc("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
-    {"SampleVocClaimingMoreThanItHolds", voc_claiming_more("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
-    {"SampleVocSilenceAfterItsEnd", voc_silence_after("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: Creative Voice files are not supported\n", 1, all},
-    {"SampleAiffDeclaringMoreThanItHolds", aiff_declaring("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file holds fewer samples than it declares\n", 1, all},
-    {"SampleAiffHeaderOnly", [] { write_file("data/sample.ogg", "FORM8SVX"); }, nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends inside its FORM header\n", 1, all},
-    {"SampleAiffWithoutSamples", aiff_without_samples("data/sample.ogg"), nullptr, 0, "", "Mix_LoadWAV: data/sample.ogg: file ends before its SSND chunk\n", 1, all},
-
-    {"ParasMissing", missing("data/paras.ogg"), nullptr, 0, "", "", 1, all},
-    {"ParasEmpty", empty("data/paras.ogg"), nullptr, 0, "", "", 1, all},
-    {"ParasTruncated", truncated("data/paras.ogg"), nullptr, 0, "", "", 2, all},
-    {"ParasNotASound", not_data("data/paras.ogg"), nullptr, 0, "", "", 1, all},
-    {"ParasWavClaimingMoreThanItHolds", wav_claiming("data/paras.ogg"), nullptr, 0, "", "", 2, all},
-    {"ParasAiff", aiff("data/paras.ogg"), nullptr, 0, "", "", 2, all},
-    {"ParasChunkPastItsEnd", chunk_past_end("data/paras.ogg"), nullptr, 0, "", "", 1, all},
-    {"ParasVocSilenceAfterItsEnd", voc_silence_after("data/paras.ogg"), nullptr, 0, "", "", 1, all},
-    {"ParasAiffDeclaringMoreThanItHolds", aiff_declaring("data/paras.ogg"), nullptr, 0, "", "", 1, all},
-    {"ParasAiffWithoutSamples", aiff_without_samples("data/paras.ogg"), nullptr, 0, "", "", 1, all},
-
-    {"FontOnePixel", sized("font.png", 1, 1), nullptr, 0, "", "", 2, all},
-    {"FontBeyondTheScreen", larger("font.png"), nullptr, 0, "", "", 2, all},
-    {"FontPalette", kind("font.png", png_kind::palette), nullptr, 0, "", "", 2, all},
-    {"FontGrey", kind("font.png", png_kind::grey), nullptr, 0, "", "", 2, all},
-    {"FontSixteenBit", kind("font.png", png_kind::rgb16), nullptr, 0, "", "", 2, all},
-    {"FontAlpha", kind("font.png", png_kind::rgba), nullptr, 0, "", "", 2, all},
-    {"FontGreyAlpha", kind("font.png", png_kind::grey_alpha), nullptr, 0, "", "", 2, all},
-
-    {"CrossOnePixel", sized("data/cross.png", 1, 1), nullptr, 0, "", "", 2, all},
-    {"CrossBeyondTheScreen", larger("data/cross.png"), nullptr, 0, "", "", 2, all},
-    {"CrossPalette", kind("data/cross.png", png_kind::palette), nullptr, 0, "", "", 2, all},
-    {"CrossGrey", kind("data/cross.png", png_kind::grey), nullptr, 0, "", "", 2, all},
-    {"CrossSixteenBit", kind("data/cross.png", png_kind::rgb16), nullptr, 0, "", "", 2, all},
-    {"CrossAlpha", kind("data/cross.png", png_kind::rgba), nullptr, 0, "", "", 2, all},
-    {"CrossGreyAlpha", kind("data/cross.png", png_kind::grey_alpha), nullptr, 0, "", "", 2, all},
-
-    {"ZipperOnePixel", sized("data/zipper.png", 1, 1), nullptr, 0, "", "", 2, all},
-    {"ZipperBeyondTheScreen", larger("data/zipper.png"), nullptr, 0, "", "", 2, all},
-    {"ZipperPalette", kind("data/zipper.png", png_kind::palette), nullptr, 0, "", "", 2, all},
-    {"ZipperGrey", kind("data/zipper.png", png_kind::grey), nullptr, 0, "", "", 2, all},
-    {"ZipperSixteenBit", kind("data/zipper.png", png_kind::rgb16), nullptr, 0, "", "", 2, all},
-    {"ZipperAlpha", kind("data/zipper.png", png_kind::rgba), nullptr, 0, "", "", 2, all},
-    {"ZipperGreyAlpha", kind("data/zipper.png", png_kind::grey_alpha), nullptr, 0, "", "", 2, all},
-
-    {"HatOnePixel", sized("data/pitkahatti.png", 1, 1), nullptr, 0, "", "", 2, all},
-    {"HatBeyondTheScreen", larger("data/pitkahatti.png"), nullptr, 0, "", "", 2, all},
-    {"HatPalette", kind("data/pitkahatti.png", png_kind::palette), nullptr, 0, "", "", 2, all},
-    {"HatGrey", kind("data/pitkahatti.png", png_kind::grey), nullptr, 0, "", "", 2, all},
-    {"HatSixteenBit", kind("data/pitkahatti.png", png_kind::rgb16), nullptr, 0, "", "", 2, all},
-    {"HatAlpha", kind("data/pitkahatti.png", png_kind::rgba), nullptr, 0, "", "", 2, all},
-    {"HatGreyAlpha", kind("data/pitkahatti.png", png_kind::grey_alpha), nullptr, 0, "", "", 2, all},
-
-    {"TaustaOnePixel", sized("data/tausta.png", 1, 1), nullptr, 0, "", "", 2, all},
-    {"TaustaBeyondTheScreen", larger("data/tausta.png"), nullptr, 0, "", "", 2, all},
-    {"TaustaPalette", kind("data/tausta.png", png_kind::palette), nullptr, 0, "", "", 2, all},
-    {"TaustaGrey", kind("data/tausta.png", png_kind::grey), nullptr, 0, "", "", 2, all},
-    {"TaustaSixteenBit", kind("data/tausta.png", png_kind::rgb16), nullptr, 0, "", "", 2, all},
-    {"TaustaAlpha", kind("data/tausta.png", png_kind::rgba), nullptr, 0, "", "", 2, all},
-    {"TaustaGreyAlpha", kind("data/tausta.png", png_kind::grey_alpha), nullptr, 0, "", "", 2, all},
-
-    {"SatanOnePixel", sized("data/satan.png", 1, 1), nullptr, 0, "", "", 2, "cross zipper hat tausta"},
-    {"SatanBeyondTheScreen", larger("data/satan.png"), nullptr, 0, "", "", 2, all},
-    {"SatanPalette", kind("data/satan.png", png_kind::palette), nullptr, 0, "", "", 2, all},
-    {"SatanGrey", kind("data/satan.png", png_kind::grey), nullptr, 0, "", "", 2, all},
-    {"SatanSixteenBit", kind("data/satan.png", png_kind::rgb16), nullptr, 0, "", "", 2, all},
-    {"SatanAlpha", kind("data/satan.png", png_kind::rgba), nullptr, 0, "", "", 2, all},
-    {"SatanGreyAlpha", kind("data/satan.png", png_kind::grey_alpha), nullptr, 0, "", "", 2, all},
-
-    {"SmallBackground", sized("data/tausta.png", 400, 300), nullptr, 0, "", "", 2, all, true},
-    {"NoAudioDevice", [] {}, "SDL_AUDIODRIVER", 0, "", "Mix_LoadWAV: data/sample.ogg: Audio device hasn't been opened\n", 0, all},
-    {"NoDisplay", [] {}, "SDL_VIDEODRIVER", 1, "SDL_SetVideoMode: no-such-driver not available\n", "", 0, ""},
-};
-// clang-format on
+    for (const picture& p : pictures) {
+        if (&p == &font_strip)
+            continue;
+        for (const load_fault& f : load_faults) {
+            std::string reason = f.reason + std::string(f.reason_names_file ? p.path : "");
+            cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0,
+                             f.library_says + cannot_load(p.path, reason), "", 2, all_but(p)});
+        }
+    }
+    for (const picture& p : pictures)
+        for (const odd_picture& f : odd_pictures)
+            if (row_name(p, f.name) != "SatanOnePixel")
+                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", 2, all});
+    return cases;
+}
 
 // Names the row in test output (the default prints the bytes, padding too).
 void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
@@ -394,8 +406,8 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u) << "shut down in order";
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, Fault, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<fault_case>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Matrix, Fault, testing::ValuesIn(matrix()),
+                         [](const testing::TestParamInfo<fault_case>& i) { return i.param.name; });
 
 // Found by fuzz/fuzz_picture: a 2 x 2 grey picture whose tIME chunk claims
 // more bytes than the file holds. The image loader's reader ignores short
@@ -417,11 +429,11 @@ TEST(FaultFound, PictureEndingInsideAChunkEndsLoading)
 {
     scratch_dir dir(false);
     write_working_set();
-    write_file("data/satan.png", std::string(stalling_png, sizeof stalling_png - 1));
+    write_file(satan_path, std::string(stalling_png, sizeof stalling_png - 1));
     reset_program();
     run_result r = run_demo();
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("data/satan.png: cannot load picture: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(std::string(satan_path) + ": cannot load picture: "), std::string::npos) << r.err;
 }
 
 } // namespace
