@@ -21,7 +21,7 @@ for a in "$@"; do
   esac
 done
 build=$(cd "$build" && pwd)
-for f in "$build/capture" "$build/demo" "$build/run/data/tausta.png"; do
+for f in "$build/capture" "$build/demo" $("$(dirname "$0")/../tools/data_files.sh" | sed "s|^|$build/run/|"); do
   [ -e "$f" ] || { echo "$f: missing (build the capture, demo and assets targets)" >&2; exit 2; }
 done
 

@@ -1,6 +1,7 @@
 // The opening scene's driver: its clock marks, its pictures and its sounds.
 #include "harness.h"
 
+#include "data_files.h"
 #include "runtime/main.h"
 
 #include <SDL_mixer.h>
@@ -66,7 +67,7 @@ TEST_F(Opening, PicturesLoadOnceAndTheSceneClockStartsAfterThem)
 TEST_F(Opening, BadPicturesAreReportedAndTheSceneGoesOn)
 {
     struct { const char* file; const char* bytes; } cases[] = {
-        {"data/cross.png", nullptr}, {"data/zipper.png", ""}, {"data/pitkahatti.png", "not a picture"},
+        {cross_path, nullptr}, {zipper_path, ""}, {pitkahatti_path, "not a picture"},
     };
     for (auto c : cases) {
         scratch_dir own;

@@ -3,6 +3,7 @@
 // one before unless a test moves the clock.
 #include "harness.h"
 
+#include "data_files.h"
 #include "runtime/fps_limiter.h"
 #include "runtime/main.h"
 
@@ -170,8 +171,8 @@ TEST(Run, QuitEventEndsTheRunOneEventPerPass)
 TEST(Run, MissingFirstSoundIsReportedAndTheRunGoesOn)
 {
     struct { const char* missing; const char* expect; } cases[] = {
-        {"data/sample.ogg", "Mix_LoadWAV: "},
-        {"data/paras.ogg", nullptr},
+        {sample_path, "Mix_LoadWAV: "},
+        {paras_path, nullptr},
     };
     for (auto c : cases) {
         scratch_dir dir;

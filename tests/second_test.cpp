@@ -2,6 +2,7 @@
 // the end of the timeline.
 #include "harness.h"
 
+#include "data_files.h"
 #include "runtime/main.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ TEST_F(Second, FirstFrameLoadsBothPicturesBetweenTwoMoiLines)
 {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    remove("data/satan.png");
+    remove(satan_path);
     Pissapaska.piirra();
     std::string out = testing::internal::GetCapturedStdout();
     std::string err = testing::internal::GetCapturedStderr();
@@ -130,7 +131,7 @@ TEST_F(Second, LastRevealFrameAndFirstDissolveFrame)
 TEST_F(Second, SmallBackgroundStaysInsideItsOwnPixels)
 {
     SDL_Surface* small = make_picture(400, 300, coord_pixel);
-    save_picture(small, "data/tausta.png");
+    save_picture(small, tausta_path);
     SDL_FreeSurface(small);
     frame_at(0);
     ASSERT_NE(Pissapaska.background, nullptr);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -264,6 +265,25 @@ TEST(Generator, WritesTheSameBytesOnEveryRun)
     for (const char* f : data_files)
         EXPECT_TRUE(slurp(out_dir + "/" + f) == slurp(again + "/" + f)) << f << " differs between runs";
     std::system(("rm -rf " + again).c_str());
+}
+
+// CMake and the scripts read data_files.h's quoted paths with a pattern of
+// their own: both find every file of its list, in its order.
+TEST(Manifest, CMakeAndTheScriptsReadEveryFile)
+{
+    std::string lines, commas;
+    for (const char* f : data_files) {
+        lines += std::string(f) + "\n";
+        commas += (commas.empty() ? "" : ",") + std::string(f);
+    }
+    EXPECT_EQ(DATA_FILES_CMAKE, commas);
+    FILE* script = popen(DATA_FILES_SCRIPT, "r");
+    ASSERT_NE(script, nullptr) << DATA_FILES_SCRIPT;
+    std::string printed;
+    for (int c; (c = fgetc(script)) != EOF;)
+        printed += char(c);
+    EXPECT_EQ(pclose(script), 0) << DATA_FILES_SCRIPT;
+    EXPECT_EQ(printed, lines);
 }
 
 } // namespace

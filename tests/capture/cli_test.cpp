@@ -1,5 +1,6 @@
 // The capture command as a user runs it: its options, its errors, and its
 // outputs on the fixture, checked against the golden digests.
+#include "data_files.h"
 #include "fixture.h"
 #include "options.h"
 #include "stills.h"
@@ -147,8 +148,7 @@ TEST(Command, RefusesWithAClearMessage)
 {
     std::string fixture = fixture_dir(), partial = scratch("partial");
     fs::create_directories(partial + "/data");
-    for (const char* f : {"font.png", "data/cross.png", "data/zipper.png", "data/pitkahatti.png",
-                          "data/tausta.png", "data/sample.ogg"})
+    for (const char* f : {font_path, cross_path, zipper_path, pitkahatti_path, tausta_path, sample_path})
         fs::copy_file(fixture + "/" + f, partial + "/" + f);
     std::string out = scratch("refused");
     struct {
