@@ -154,16 +154,16 @@ struct fault_case {
     bool full = false;   // all 46 seconds instead of a few frames of each phase
 };
 
-// The scene pictures, all of them shown, or all but one.
-const char* all = "cross zipper pitkahatti tausta satan";
-std::string all_but(const picture& gone)
+// The scene pictures shown: all of them, or all but one.
+std::string all_but(const picture* gone)
 {
     std::string shown;
     for (const picture& p : pictures)
-        if (&p != &font_strip && &p != &gone)
+        if (&p != &font_strip && &p != gone)
             shown += (shown.empty() ? "" : " ") + std::string(p.name);
     return shown;
 }
+const std::string all = all_but(nullptr);
 
 // What the program and the libraries say about a file.
 std::string cannot_load(const char* path, const std::string& reason)
@@ -280,7 +280,7 @@ std::vector<fault_case> matrix()
         {"ParasAiffWithoutSamples", aiff_without_samples(paras_path), nullptr, 0, "", "", 1, all},
 
         // The one pixel of the hidden picture lies under the background.
-        {"SatanOnePixel", sized(satan_path, 1, 1), nullptr, 0, "", "", 2, all_but(find_picture(satan_path))},
+        {"SatanOnePixel", sized(satan_path, 1, 1), nullptr, 0, "", "", 2, all_but(&find_picture(satan_path))},
         {"SmallBackground", sized(tausta_path, 400, 300), nullptr, 0, "", "", 2, all, true},
         {"NoAudioDevice", [] {}, "SDL_AUDIODRIVER", 0, "", mix_says("Audio device hasn't been opened"), 0, all},
         {"NoDisplay", [] {}, "SDL_VIDEODRIVER", 1, "SDL_SetVideoMode: no-such-driver not available\n", "", 0, ""},
@@ -293,7 +293,7 @@ std::vector<fault_case> matrix()
         for (const load_fault& f : load_faults) {
             std::string reason = f.reason + std::string(f.reason_names_file ? p.path : "");
             cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0,
-                             f.library_says + cannot_load(p.path, reason), "", 2, all_but(p)});
+                             f.library_says + cannot_load(p.path, reason), "", 2, all_but(&p)});
         }
     }
     for (const picture& p : pictures)
