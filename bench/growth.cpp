@@ -3,10 +3,12 @@
 // and the size of a picture being loaded.
 #include "stage.h"
 
-#include "runtime/main.h"
+#include "demo.h"
 #include "runtime/picture.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 // ones, smaller than the real ones to keep each run short.
 #include "fuzz/fuzz_start.h"
 #include "runtime/seam_virtual.h"
-#include "tests/as_constructed.h"
-#include "runtime/state.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
 
 #include <SDL.h>
 
@@ -47,27 +47,20 @@ const Sint32 second_frames[] = {0, 40, 5100, 9040, 9080, 12600};
 
 void run_opening()
 {
-    as_constructed(Kommando);
     virtual_clock.now = 2040;
     Kommando.loadplay_audio();
     for (Sint32 t : opening_frames) {
         virtual_clock.now = Kommando.start_ticks + t;
         Kommando.piirra();
     }
-    SDL_FreeSurface(Kommando.cross_image);
-    SDL_FreeSurface(Kommando.zipper_image);
-    SDL_FreeSurface(Kommando.hat_image);
 }
 
 void run_second()
 {
-    as_constructed(Pissapaska);
     for (Sint32 t : second_frames) {
         virtual_clock.now = 18540 + t;
         Pissapaska.piirra();
     }
-    SDL_FreeSurface(Pissapaska.background);
-    SDL_FreeSurface(Pissapaska.hidden);
 }
 
 } // namespace
@@ -86,10 +79,12 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
         return 0;
     unsigned which = data[0] % 5;
     write_bytes(pictures[which].path, data + 1, size - 1);
+    program_start();
     if (which < 3)
         run_opening();
     else
         run_second();
+    program_end();
     write_plain(pictures[which]);
     return 0;
 }

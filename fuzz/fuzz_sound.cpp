@@ -6,8 +6,7 @@
 // decoded samples read, as the mixer reads them when it plays.
 #include "fuzz/fuzz_start.h"
 #include "runtime/seam_virtual.h"
-#include "runtime/state.h"
-#include "tests/as_constructed.h"
+#include "scenes/opening/kommando.h"
 #include "tests/sound_files.h"
 
 #include <SDL.h>
@@ -54,12 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
     for (int i = 0; i < 2; i++)
         if (which == 2 || which == (unsigned)i)
             write_bytes(sounds[i], data + 1, size - 1);
-    as_constructed(Kommando);
+    program_start();
     Kommando.audio();
     // What the opening scene does 2.5 s in.
     play_chunk(Kommando.paras_chunk);
-    Mix_FreeChunk(Kommando.sample_chunk);
-    Mix_FreeChunk(Kommando.paras_chunk);
+    program_end();
     for (const char* p : sounds)
         write_plain(p);
     return 0;

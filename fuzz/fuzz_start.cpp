@@ -1,5 +1,6 @@
 #include "fuzz_start.h"
 
+#include "demo.h"
 #include "runtime/state.h"
 
 #include <SDL.h>
@@ -22,15 +23,23 @@ void fuzz_start(const char* name)
     // report.
     if (!freopen("/dev/null", "w", stdout))
         abort();
-    InitStuff();
     // libFuzzer ends the process with exit(); the audio thread must not run
     // on into a library being torn down.
-    atexit([] {
-        Mix_CloseAudio();
-        SDL_Quit();
-    });
+    atexit(program_end);
+}
+
+void program_start()
+{
+    back_to_start();
+    InitStuff();
     if (!screen)
         abort();
+}
+
+void program_end()
+{
+    Mix_CloseAudio();
+    SDL_Quit();
 }
 
 void write_bytes(const char* path, const void* data, size_t size)

@@ -1,7 +1,7 @@
 // The opening scene's driver: its clock marks, its pictures and its sounds.
 #include "harness.h"
 
-#include "runtime/main.h"
+#include "demo.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>

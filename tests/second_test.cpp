@@ -2,7 +2,7 @@
 // the end of the timeline.
 #include "harness.h"
 
-#include "runtime/main.h"
+#include "demo.h"
 
 #include <gtest/gtest.h>
 
