@@ -4,11 +4,14 @@
 // file in a scratch working directory, where the other pictures are plain
 // ones, smaller than the real ones to keep each run short.
 #include "fuzz/fuzz_start.h"
+#include "demo.h"
+#include "runtime/state.h"
 #include "runtime/seam_virtual.h"
 #include "scenes/opening/kommando.h"
 #include "scenes/second/pissapaska.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +40,17 @@ void write_plain(const picture& p)
     SDL_FillRect(s, &half, 0x102030);
     SDL_SaveBMP(s, p.path);
     SDL_FreeSurface(s);
+}
+
+// The program as a fresh process has it, started as SDL_main starts it (the
+// previous input's pictures freed on the way). The mixer counts this opening
+// of the audio device on top of fuzz_start()'s, which stays.
+void program_start()
+{
+    back_to_start();
+    InitStuff();
+    if (!screen)
+        abort();
 }
 
 // Scene clocks of the frames drawn: the opening's first frames, the cross's
@@ -84,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
         run_opening();
     else
         run_second();
-    program_end();
+    Mix_CloseAudio(); // this input's opening; fuzz_start()'s stays
     write_plain(pictures[which]);
     return 0;
 }

@@ -5,6 +5,7 @@
 // The other file is a short plain WAV. A started sound has every byte of its
 // decoded samples read, as the mixer reads them when it plays.
 #include "fuzz/fuzz_start.h"
+#include "demo.h"
 #include "runtime/seam_virtual.h"
 #include "scenes/opening/kommando.h"
 #include "tests/sound_files.h"
@@ -53,11 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
     for (int i = 0; i < 2; i++)
         if (which == 2 || which == (unsigned)i)
             write_bytes(sounds[i], data + 1, size - 1);
-    program_start();
+    // Frees the previous input's chunks too. The sounds' loading needs no
+    // more of the start-up than the audio device fuzz_start() opened.
+    back_to_start();
     Kommando.audio();
     // What the opening scene does 2.5 s in.
     play_chunk(Kommando.paras_chunk);
-    program_end();
     for (const char* p : sounds)
         write_plain(p);
     return 0;

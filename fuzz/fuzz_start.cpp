@@ -1,6 +1,5 @@
 #include "fuzz_start.h"
 
-#include "demo.h"
 #include "runtime/state.h"
 
 #include <SDL.h>
@@ -23,23 +22,17 @@ void fuzz_start(const char* name)
     // report.
     if (!freopen("/dev/null", "w", stdout))
         abort();
-    // libFuzzer ends the process with exit(); the audio thread must not run
-    // on into a library being torn down.
-    atexit(program_end);
-}
-
-void program_start()
-{
-    back_to_start();
+    // Started once for the process: opening the audio device takes about
+    // 100 ms, more than an input's work.
     InitStuff();
     if (!screen)
         abort();
-}
-
-void program_end()
-{
-    Mix_CloseAudio();
-    SDL_Quit();
+    // libFuzzer ends the process with exit(); the audio thread must not run
+    // on into a library being torn down.
+    atexit([] {
+        Mix_CloseAudio();
+        SDL_Quit();
+    });
 }
 
 void write_bytes(const char* path, const void* data, size_t size)
