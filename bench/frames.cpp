@@ -3,9 +3,11 @@
 // second of CPU work.
 #include "stage.h"
 
-#include "runtime/main.h"
+#include "demo.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,10 +4,12 @@
 #include "stage.h"
 
 #include "data_files.h"
-#include "runtime/main.h"
+#include "demo.h"
 #include "runtime/picture.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
 
 #include <benchmark/benchmark.h>
 

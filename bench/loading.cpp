@@ -3,7 +3,10 @@
 // scene's picture loading. What one iteration makes is freed untimed.
 #include "stage.h"
 
-#include "runtime/state.h"
+#include "demo.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
+#include "text/font.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +16,8 @@
 static void font_strip()
 {
     font strip;
-    benchmark::DoNotOptimize(strip.surfaces[0]);
-    SDL_FreeSurface(strip.surfaces[0]);
+    benchmark::DoNotOptimize(strip);
+    strip.free_surfaces();
 }
 
 static void sounds()
@@ -33,7 +36,7 @@ static void free_sounds()
 static void words()
 {
     std::string word;
-    for (const char* w : {"welcome", "party", "greetingsto", "artists", "code", "music", "love"}) {
+    for (const char* w : start_words) {
         word = w;
         Font.text(word);
     }
@@ -41,9 +44,7 @@ static void words()
 
 static void free_words()
 {
-    Font.flush(69);
-    Font.surfaces.resize(1);
-    Font.work_surface = Font.surfaces[0];
+    Font.drop_words();
 }
 
 // Times `make` alone; `release` frees what it made, untimed.

@@ -1,11 +1,12 @@
 #include "stage.h"
 
 #include "data_files.h"
-#include "runtime/main.h"
+#include "demo.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
 
-#include <SDL_image.h>
 #include <SDL_mixer.h>
 
 #include <cstdio>
@@ -31,8 +32,8 @@ void open_stage()
         }
     }
 
-    // The global font was built before main, in another working directory.
-    Font.surfaces[0] = Font.work_surface = IMG_Load(font_path);
+    // The program as it starts, the font strip decoded from here.
+    back_to_start();
     InitStuff();
     if (!screen) {
         fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
@@ -40,11 +41,9 @@ void open_stage()
         exit(2);
     }
 
-    // The opening scene's first frame loads and raises temppeli; the frames
-    // benchmarked come after it.
-    Kommando.lataa_kuvat();
-    Kommando.start_ticks = opening_start;
-    temppeli = 1;
+    // The opening scene's first frame loads its pictures and starts its
+    // clock; the frames benchmarked come after it.
+    play_frame(skene1, opening_start);
     second_first_frame();
     fresh_background = SDL_ConvertSurface(Pissapaska.background, Pissapaska.background->format, SDL_SWSURFACE);
 }

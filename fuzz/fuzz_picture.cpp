@@ -5,11 +5,14 @@
 // ones, smaller than the real ones to keep each run short.
 #include "data_files.h"
 #include "fuzz/fuzz_start.h"
-#include "runtime/seam_virtual.h"
-#include "tests/as_constructed.h"
+#include "demo.h"
 #include "runtime/state.h"
+#include "runtime/seam_virtual.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +43,17 @@ void write_plain(const picture& p)
     SDL_FreeSurface(s);
 }
 
+// The program as a fresh process has it, started as SDL_main starts it (the
+// previous input's pictures freed on the way). The mixer counts this opening
+// of the audio device on top of fuzz_start()'s, which stays.
+void program_start()
+{
+    back_to_start();
+    InitStuff();
+    if (!screen)
+        abort();
+}
+
 // Scene clocks of the frames drawn: the opening's first frames, the cross's
 // rise, the hat's scroll and its end; the second scene's circles, square,
 // dissolve and blobs.
@@ -48,27 +62,20 @@ const Sint32 second_frames[] = {0, 40, 5100, 9040, 9080, 12600};
 
 void run_opening()
 {
-    as_constructed(Kommando);
     virtual_clock.now = 2040;
     Kommando.loadplay_audio();
     for (Sint32 t : opening_frames) {
         virtual_clock.now = Kommando.start_ticks + t;
         Kommando.piirra();
     }
-    SDL_FreeSurface(Kommando.cross_image);
-    SDL_FreeSurface(Kommando.zipper_image);
-    SDL_FreeSurface(Kommando.hat_image);
 }
 
 void run_second()
 {
-    as_constructed(Pissapaska);
     for (Sint32 t : second_frames) {
         virtual_clock.now = 18540 + t;
         Pissapaska.piirra();
     }
-    SDL_FreeSurface(Pissapaska.background);
-    SDL_FreeSurface(Pissapaska.hidden);
 }
 
 } // namespace
@@ -87,10 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
         return 0;
     unsigned which = data[0] % 5;
     write_bytes(pictures[which].path, data + 1, size - 1);
+    program_start();
     if (which < 3)
         run_opening();
     else
         run_second();
+    Mix_CloseAudio(); // this input's opening; fuzz_start()'s stays
     write_plain(pictures[which]);
     return 0;
 }

@@ -6,10 +6,10 @@
 // decoded samples read, as the mixer reads them when it plays.
 #include "data_files.h"
 #include "fuzz/fuzz_start.h"
+#include "demo.h"
 #include "runtime/seam_virtual.h"
-#include "runtime/state.h"
-#include "tests/as_constructed.h"
-#include "tests/sound_files.h"
+#include "scenes/opening/kommando.h"
+#include "tools/wav/wav_file.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -22,7 +22,8 @@ const char* const sounds[] = {sample_path, paras_path};
 
 void write_plain(const char* path)
 {
-    std::string wav = wav_bytes(44100, 2, 16, 441);
+    // A hundredth of a second of stereo silence.
+    std::string wav = wav_file(44100, 2, 16, std::string(441 * 4, '\0'));
     write_bytes(path, wav.data(), wav.size());
 }
 
@@ -55,12 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
     for (int i = 0; i < 2; i++)
         if (which == 2 || which == (unsigned)i)
             write_bytes(sounds[i], data + 1, size - 1);
-    as_constructed(Kommando);
+    // Frees the previous input's chunks too. The sounds' loading needs no
+    // more of the start-up than the audio device fuzz_start() opened.
+    back_to_start();
     Kommando.audio();
     // What the opening scene does 2.5 s in.
     play_chunk(Kommando.paras_chunk);
-    Mix_FreeChunk(Kommando.sample_chunk);
-    Mix_FreeChunk(Kommando.paras_chunk);
     for (const char* p : sounds)
         write_plain(p);
     return 0;

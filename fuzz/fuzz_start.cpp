@@ -22,15 +22,17 @@ void fuzz_start(const char* name)
     // report.
     if (!freopen("/dev/null", "w", stdout))
         abort();
+    // Started once for the process: opening the audio device takes about
+    // 100 ms, more than an input's work.
     InitStuff();
+    if (!screen)
+        abort();
     // libFuzzer ends the process with exit(); the audio thread must not run
     // on into a library being torn down.
     atexit([] {
         Mix_CloseAudio();
         SDL_Quit();
     });
-    if (!screen)
-        abort();
 }
 
 void write_bytes(const char* path, const void* data, size_t size)

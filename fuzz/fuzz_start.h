@@ -1,5 +1,7 @@
 // What both fuzz targets do first: the program's start-up with SDL's dummy
 // drivers, in a scratch working directory of their own with an empty data/.
+// SDL and the audio device stay open from then on; each input puts the
+// program back as a fresh process has it with back_to_start() (demo.h).
 #pragma once
 
 #include <cstddef>

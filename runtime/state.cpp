@@ -1,7 +1,5 @@
-// Definitions of the globals. All have static storage, so every byte is zero
-// before any constructor runs; the scenes rely on that for the fields their
-// constructors leave alone. The three objects are built in this order, before
-// SDL_main, and Font's constructor already decodes "font.png".
+// Definitions of the loop's globals. All have static storage, so every byte
+// is zero before any code runs.
 #include "state.h"
 
 #include <SDL_mixer.h>
@@ -9,19 +7,18 @@
 #include "seam.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+static const Uint32 start_video_flags = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
 
 SDL_Event event;
 Uint8* pressed_key;
 bool running;
 SDL_Surface* screen;
-Uint32 video_flags = SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN;
+Uint32 video_flags = start_video_flags;
 int temppeli;
 int skene;
-
-kommando Kommando;
-font Font;
-pissapaska Pissapaska;
 
 void InitStuff()
 {
@@ -40,4 +37,29 @@ void InitStuff()
     Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
     if (!screen)
         SDL_SetError("%s", video_error.c_str());
+}
+
+// Takes one event per pass; Escape is read from the key state, so it ends the
+// run even while other events wait in the queue.
+void Events()
+{
+    SDL_PollEvent(&event);
+    if (event.type == SDL_QUIT)
+        running = false;
+    pressed_key = SDL_GetKeyState(NULL);
+    if (pressed_key[SDLK_ESCAPE])
+        running = false;
+}
+
+void end_run() { running = false; }
+
+void state_back_to_start()
+{
+    memset(&event, 0, sizeof event);
+    pressed_key = NULL;
+    running = false;
+    screen = NULL;
+    video_flags = start_video_flags;
+    temppeli = 0;
+    skene = 0;
 }

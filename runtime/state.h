@@ -1,12 +1,13 @@
-// The program's shared state: the globals that more than one part touches,
-// and InitStuff, which starts SDL, the video mode and the audio device.
+// Glossary: temppeli = the opening scene has loaded its pictures (0 until
+// then), skene = index of the scene playing (0 opening, 1 second, 2 over).
+//
+// The loop's shared state: the globals that the start-up, the frame loop and
+// the scenes all touch; InitStuff, which starts SDL, the video mode and the
+// audio device; and Events, the loop's input poll. Knows no scene: the
+// program (demo.cpp) ties the scenes to it.
 #pragma once
 
 #include <SDL.h>
-
-#include "scenes/opening/kommando.h"
-#include "scenes/second/pissapaska.h"
-#include "text/font.h"
 
 extern SDL_Event event;
 extern Uint8* pressed_key;
@@ -16,8 +17,13 @@ extern Uint32 video_flags; // SDL_SetVideoMode's flags; the entry may drop SDL_F
 extern int temppeli; // 1 once the opening scene has loaded its pictures
 extern int skene;    // 0 opening scene, 1 second scene, 2 timeline over
 
-extern kommando Kommando;
-extern font Font;
-extern pissapaska Pissapaska;
-
 void InitStuff();
+void Events();
+
+// Asks the frame loop to stop after the frame being drawn: it presents that
+// frame and ends, as on Escape.
+void end_run();
+
+// The globals above as static construction leaves them at the start of the
+// process. SDL itself is not touched.
+void state_back_to_start();

@@ -145,6 +145,7 @@ TEST_F(Effects, SecondSoundStartsOnceAfterTwoAndAHalfSeconds)
     }
     EXPECT_EQ(starts, std::vector<Uint32>{2501});
     EXPECT_EQ(Kommando.cue_played, 1);
+    Kommando.paras_chunk = NULL; // the test's own
 }
 
 // Crosses of any size, wider and taller than the screen too, split, rise and
@@ -176,6 +177,8 @@ TEST_F(Effects, AnyCrossSizeStaysOnTheScreen)
         EXPECT_EQ(view.damage(), "") << w << "x" << h << ": written outside the screen";
         EXPECT_EQ(cross.damage(), "") << w << "x" << h;
         SDL_FreeSurface(Kommando.zipper_image);
+        Kommando.zipper_image = NULL;
+        Kommando.cross_image = NULL; // the test's own
     }
     screen = guarded->surface;
 }
@@ -198,6 +201,7 @@ static std::set<std::pair<int, int>> circle(int cx, int cy, Sint32 elapsed)
                 written.insert({x, y});
             }
     SDL_FreeSurface(Pissapaska.background);
+    Pissapaska.background = NULL;
     return written;
 }
 

@@ -5,6 +5,8 @@
 // screen changes its guard.
 #include "harness.h"
 
+#include "demo.h"
+
 #include <gtest/gtest.h>
 
 // Kept for the process, as Font keeps entry 0.
@@ -51,7 +53,9 @@ TEST(Font, WordSurfacesAreKeyedAndListedInOrder)
 {
     SDL_Surface* s = strip();
     use_strip(s);
-    const char* words[] = {"welcome", "party", "greetingsto", "artists", "code", "music", "love", ""};
+    // The words the program renders at start-up, and an empty one.
+    std::vector<const char*> words(std::begin(start_words), std::end(start_words));
+    words.push_back("");
     for (const char* w : words)
         Font.text(w);
     ASSERT_EQ(Font.surfaces.size(), 9u);
@@ -144,7 +148,7 @@ TEST(Font, FlushFreesEverySurfaceOnce)
 {
     SDL_Surface* s = strip();
     use_strip(s);
-    for (const char* w : {"welcome", "party", "greetingsto", "artists", "code", "music", "love"})
+    for (const char* w : start_words)
         Font.text(w);
     Font.flush(69);
     EXPECT_EQ(Font.surfaces[0], s);
@@ -192,4 +196,23 @@ TEST(Font, WordTooLongForASurfaceIsSkipped)
     ASSERT_NE(Font.surfaces[2], nullptr);
     EXPECT_EQ(Font.surfaces[2]->w, 60);
     screen = NULL;
+}
+
+// Dropping the words leaves the list as the constructor left it: the next
+// word is entry 1 again, drawn from the same strip.
+TEST(Font, DropWordsKeepsTheStripAlone)
+{
+    SDL_Surface* s = strip();
+    use_strip(s);
+    Font.text("code");
+    Font.text("love");
+    Font.drop_words();
+    ASSERT_EQ(Font.surfaces.size(), 1u);
+    EXPECT_EQ(Font.surfaces[0], s);
+    EXPECT_EQ(Font.work_surface, s);
+    Font.text("ab");
+    ASSERT_EQ(Font.surfaces.size(), 2u);
+    ASSERT_NE(Font.surfaces[1], nullptr);
+    EXPECT_EQ(pixel_at(Font.surfaces[1], 0, 0), 1u);
+    EXPECT_EQ(pixel_at(Font.surfaces[1], 15, 0), 2u);
 }

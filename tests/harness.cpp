@@ -1,9 +1,8 @@
 #include "harness.h"
 #include "sound_files.h"
 
-#include "as_constructed.h"
 #include "data_files.h"
-#include "runtime/main.h"
+#include "demo.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +22,7 @@ static const bool dummy_drivers = [] {
 
 void reset_program()
 {
-    as_constructed(Kommando);
-    as_constructed(Pissapaska);
-    Font.surfaces.resize(1);
-    Font.work_surface = Font.surfaces[0];
-    memset(&Font.src_rect, 0, sizeof Font.src_rect);
-    memset(&Font.dest_rect, 0, sizeof Font.dest_rect);
-    memset(&event, 0, sizeof event);
-    pressed_key = NULL;
-    running = false;
-    screen = NULL;
-    temppeli = 0;
-    skene = 0;
+    back_to_start();
     virtual_clock = virtual_seam();
 }
 

@@ -11,9 +11,15 @@
 
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
+#include "text/font.h"
 
-// Globals, objects and the driven clock as at the start of the process (the
-// font strip is kept as loaded). Also clears the seam's hooks.
+// Globals, objects and the driven clock as at the start of the process
+// (back_to_start(), which frees what the objects hold and decodes the font
+// strip from the working directory). Also clears the seam's hooks. A test
+// that lends an object a picture or a chunk of its own takes it back (sets
+// the field to null) before the next reset.
 void reset_program();
 
 // An 800 x 600 32-bit software surface standing in for the screen, all zero.

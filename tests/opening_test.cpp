@@ -2,7 +2,7 @@
 #include "harness.h"
 
 #include "data_files.h"
-#include "runtime/main.h"
+#include "demo.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "data_files.h"
 #include "runtime/fps_limiter.h"
-#include "runtime/main.h"
+#include "demo.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -100,7 +100,7 @@ TEST(Run, ScreenIsBlackBeforeTheOpeningScene)
     int lit = 0;
     run_result r = run_demo([&](int, SDL_Surface* s) {
         if (virtual_clock.now >= 2000) {
-            running = false;
+            end_run();
             return;
         }
         for (int y = 0; y < 600; y++)
@@ -122,7 +122,7 @@ TEST(Run, FrameReportNeedsMoreThanASecond)
             if (frame == 0)
                 virtual_clock.now = at; // the limiter then does not sleep
             if (frame == 1)
-                running = false;
+                end_run();
         });
         std::vector<std::string> l = lines(r.out);
         if (at == 1000)
@@ -181,7 +181,7 @@ TEST(Run, MissingFirstSoundIsReportedAndTheRunGoesOn)
         int plays = 0;
         virtual_clock.on_play = [&](Mix_Chunk*, Uint32) { plays++; };
         run_result r = run_demo([](int frame, SDL_Surface*) {
-            if (frame == 200) running = false;
+            if (frame == 200) end_run();
         });
         EXPECT_EQ(r.status, 0);
         if (c.expect) {
@@ -204,4 +204,50 @@ TEST(Run, FailedVideoModeIsReportedWithStatusOne)
     EXPECT_EQ(r.frames, 0);
     EXPECT_EQ(r.err.find("SDL_SetVideoMode: "), 0u) << r.err;
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+}
+
+// FNV-1a over a frame's pixels, a 32-bit word at a time.
+static Uint64 frame_digest(SDL_Surface* s)
+{
+    Uint64 h = 0xcbf29ce484222325ull;
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++) {
+            h ^= pixel_at(s, x, y);
+            h *= 0x100000001b3ull;
+        }
+    return h;
+}
+
+// The reset puts a process back as it started: a run after another (here
+// after a whole one and one ended in the dissolve, with holes punched into
+// the background and the cue played) draws every frame as the first did,
+// and the pictures and sounds of the runs before do not pile up.
+TEST(Run, RunAfterTheResetDrawsTheSameFrames)
+{
+    scratch_dir dir;
+    auto whole_run = [] {
+        reset_program();
+        virtual_clock.calendar = 7;
+        std::vector<Uint64> digests;
+        run_result r = run_demo([&](int, SDL_Surface* s) { digests.push_back(frame_digest(s)); });
+        EXPECT_EQ(r.status, 0) << r.err;
+        return digests;
+    };
+    std::vector<Uint64> first = whole_run();
+    size_t heap_after_first = mallinfo2().uordblks;
+
+    reset_program();
+    virtual_clock.calendar = 7;
+    run_result cut = run_demo([](int, SDL_Surface*) {
+        if (virtual_clock.now >= 30000)
+            end_run();
+    });
+    EXPECT_EQ(cut.frames, 30000 / 40 + 1);
+
+    std::vector<Uint64> again = whole_run();
+    ASSERT_EQ(again.size(), first.size());
+    for (size_t i = 0; i < first.size(); i++)
+        ASSERT_EQ(again[i], first[i]) << "frame " << i << " at " << i * 40 << " ms";
+    // The hat picture alone is 10 MB.
+    EXPECT_LT(mallinfo2().uordblks, heap_after_first + 1000000);
 }

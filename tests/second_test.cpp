@@ -3,7 +3,7 @@
 #include "harness.h"
 
 #include "data_files.h"
-#include "runtime/main.h"
+#include "demo.h"
 
 #include <gtest/gtest.h>
 

@@ -72,3 +72,18 @@ void font::flush(int index)
         if (work_surface && entry == work_surface)
             release(entry);
 }
+
+void font::drop_words()
+{
+    flush(69);
+    surfaces.resize(1);
+    work_surface = surfaces[0];
+}
+
+void font::free_surfaces()
+{
+    for (SDL_Surface* s : surfaces)
+        SDL_FreeSurface(s);
+    surfaces.clear();
+    work_surface = NULL;
+}

@@ -19,9 +19,13 @@ public:
     void text(std::string word);
     void draw(int x, int y, int index);
     void flush(int index); // 69 flushes every word, keeping the strip
+    void drop_words();     // frees every word: the list holds the strip alone again
+    void free_surfaces();  // frees the strip and every word: the list is empty
 
     SDL_Surface* work_surface;
     std::vector<SDL_Surface*> surfaces;
     SDL_Rect src_rect;
     SDL_Rect dest_rect;
 };
+
+extern font Font;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # One full 46-second timeline on the driven clock under valgrind's memcheck:
 # the fault matrix's run with every data file in place (real PNG pictures),
-# built with debug information in build-memcheck/. Fails on any invalid read
+# then a shortened run of another row in the same process, whose reset to
+# start-up state frees what the first run loaded; built with debug
+# information in build-memcheck/. Fails on any invalid read
 # or write, use of uninitialised memory or bad free in our code or the
 # libraries under it; tools/memcheck.supp holds the dynamic loader's noise.
 #
@@ -20,7 +22,7 @@ valgrind --tool=memcheck --error-exitcode=1 --errors-for-leak-kinds=none \
   --leak-check=full --show-leak-kinds=definite --num-callers=30 \
   --suppressions=tools/memcheck.supp --log-file="$log" \
   build-memcheck/tests/faults/fault_tests \
-  --gtest_filter='Matrix/Fault.SaysWhatFailedAndGoesOnOrEndsCleanly/EveryFileInPlace' || status=$?
+  --gtest_filter='Matrix/Fault.SaysWhatFailedAndGoesOnOrEndsCleanly/EveryFileInPlace:Matrix/Fault.SaysWhatFailedAndGoesOnOrEndsCleanly/SmallBackground' || status=$?
 
 invalid=$(grep -cE "Invalid (read|write)" "$log" || true)
 grep -E "ERROR SUMMARY|definitely lost:|indirectly lost:|possibly lost:|still reachable:|suppressed:" "$log" | sed 's/^==[0-9]*== //'

@@ -134,3 +134,14 @@ int Mix_PlayChannel(int, Mix_Chunk* chunk, int)
     web_sound_play(chunk->sound_id, SDL_GetTicks());
     return next_channel++ % 8;
 }
+
+// The chunk and its samples; the page keeps the sound it decoded from them
+// (a page plays one run, so nothing frees chunks there).
+void Mix_FreeChunk(Mix_Chunk* chunk)
+{
+    if (!chunk)
+        return;
+    if (chunk->allocated)
+        free(chunk->abuf);
+    free(chunk);
+}

@@ -77,7 +77,7 @@ int flip(SDL_Surface* surface)
         target = web_still_reading(++seam.next_still);
     }
     if (target < 0 || (Uint32)target < seam.now)
-        running = false; // past the last still
+        end_run(); // past the last still
     return 0;
 }
 

@@ -1,3 +1,6 @@
+// Glossary: pitkahatti = the long hat picture, lataa_kuvat = load pictures,
+// piirra = draw, temppeli = opening loaded flag, skene = scene index.
+//
 // The opening scene: its two sounds, its three pictures and its effect.
 //
 // audio() loads both sounds at start-up and starts the first. On the scene's
@@ -30,3 +33,9 @@ public:
     SDL_Surface* hat_image;
     Sint32 cue_played;
 };
+
+extern kommando Kommando;
+
+// The scene table's entry: nothing for the first two seconds, then the
+// scene; after 18.5 s on the clock it hands over to the second scene.
+void skene1();

@@ -1,6 +1,7 @@
 // The opening scene's entry in the scene table: nothing for the first two
 // seconds, then the scene; after 18.5 s on the clock it hands over.
-#include "runtime/main.h"
+#include "kommando.h"
+
 #include "runtime/seam.h"
 #include "runtime/state.h"
 

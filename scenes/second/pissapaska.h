@@ -1,3 +1,6 @@
+// Glossary: tausta = background, satan = the hidden demon picture, piirra =
+// draw, metat = glow blobs, skene = scene index.
+//
 // The second scene: a background picture revealed by growing circles and a
 // growing square, then dissolved in random holes into a hidden picture, with
 // two glowing blobs crossing it.
@@ -32,3 +35,13 @@ public:
     Sint32 point_y;
     Sint32 start_ticks;
 };
+
+extern pissapaska Pissapaska;
+
+// The clock reading after which the timeline is over: the second scene's
+// end, and the demo's.
+const Uint32 timeline_end = 46000;
+
+// The scene table's entry; hands over to the end once the clock passes
+// timeline_end.
+void skene2();

@@ -1,12 +1,13 @@
-// The second scene's entry in the scene table; after 46 s on the clock the
-// timeline is over.
-#include "runtime/main.h"
+// The second scene's entry in the scene table; after timeline_end on the
+// clock the timeline is over.
+#include "pissapaska.h"
+
 #include "runtime/seam.h"
 #include "runtime/state.h"
 
 void skene2()
 {
     Pissapaska.piirra();
-    if (ticks() > 46000)
+    if (ticks() > timeline_end)
         skene++;
 }

@@ -129,6 +129,24 @@ TEST(Golden, StillsDoNotDependOnTheirCompany)
         EXPECT_EQ(pixel_digest(s), golden[s.at]) << s.at;
 }
 
+// Runs follow one another in the process, each from the state of a fresh
+// start: rendering the same stills again, after runs that punched holes into
+// the background and played the cue, gives the same frames.
+TEST(Golden, RenderingAgainInTheProcessGivesTheSameFrames)
+{
+    std::vector<Uint32> at = {3000, 4300, 20000, 30000, 36000};
+    std::vector<still> first = render(at, 1), again = render(at, 1);
+    ASSERT_EQ(first.size(), at.size());
+    ASSERT_EQ(again.size(), at.size());
+    std::map<Uint32, Uint64> golden = read_golden();
+    for (size_t i = 0; i < at.size(); i++) {
+        EXPECT_EQ(again[i].pixels, first[i].pixels) << at[i];
+        if (golden.count(at[i])) {
+            EXPECT_EQ(pixel_digest(again[i]), golden[at[i]]) << at[i];
+        }
+    }
+}
+
 TEST(Golden, DigestIsFnv1aOfTheBytesLowFirst)
 {
     still s{0, {0x00000000u}};

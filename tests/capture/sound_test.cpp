@@ -138,8 +138,15 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
         EXPECT_EQ(t[f * 2 + 1], e.right) << e.ms << " ms " << e.offset;
     }
 
-    // One run a process: a second one would start from the first one's state.
-    EXPECT_EQ(capture_run(plan, {}).status, -1);
+    // A second run in the process starts as the first did (and frees the
+    // first one's chunks: the track above was mixed before).
+    capture_result again = capture_run(plan, {});
+    EXPECT_EQ(again.status, 0);
+    EXPECT_EQ(again.frames, 1152);
+    ASSERT_EQ(again.sounds.size(), 2u);
+    EXPECT_EQ(again.sounds[0].at, 0u);
+    EXPECT_EQ(again.sounds[1].at, 4560u);
+    EXPECT_EQ(mix_track(again.sounds, 0, again.last_frame + 40), t);
 }
 
 TEST(Mix, FramesInRunFollowTheTimeline)

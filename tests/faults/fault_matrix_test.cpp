@@ -18,7 +18,7 @@
 #include "tests/harness.h"
 #include "tests/sound_files.h"
 
-#include "runtime/main.h"
+#include "demo.h"
 
 #include <gtest/gtest.h>
 
@@ -334,13 +334,11 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
     scratch_dir dir(false);
     write_working_set();
     c.make();
-    // The font strip is read at static construction; build Font again here,
-    // with what the image loader says meanwhile.
+    // The font strip is read at static construction; the reset builds Font
+    // again here, with what the image loader says meanwhile.
     testing::internal::CaptureStderr();
-    Font.~font();
-    new (&Font) font();
-    std::string font_err = testing::internal::GetCapturedStderr();
     reset_program();
+    std::string font_err = testing::internal::GetCapturedStderr();
 
     int plays = 0;
     virtual_clock.on_play = [&](Mix_Chunk*, Uint32) { plays++; };

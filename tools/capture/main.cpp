@@ -98,7 +98,7 @@ static int capture_png(const capture_options& o, const staged& dir)
     capture_result r = capture_run(plan, [&](Uint32 at, SDL_Surface* screen) {
         snprintf(name, sizeof name, "/frame-%05u.png", (unsigned)(at / 40));
         if (!writes.add(dir.temp + name, screen))
-            running = false; // no use drawing frames that cannot be written
+            end_run(); // no use drawing frames that cannot be written
         shown.step();
     });
     std::string error;
@@ -171,7 +171,7 @@ static int capture_video(const capture_options& o, const std::string& ffmpeg, co
         plan,
         [&](Uint32 at, SDL_Surface* screen) {
             if (!mixer_error.empty() || !v.frame(screen, track_until(at)))
-                running = false;
+                end_run();
             else
                 shown.step();
         },

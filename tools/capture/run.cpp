@@ -2,10 +2,10 @@
 
 #include "data_files.h"
 #include "interrupt.h"
-#include "runtime/main.h"
-#include "runtime/picture.h"
+#include "demo.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
+#include "scenes/second/pissapaska.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,12 +21,7 @@ capture_result capture_run(const capture_plan& plan,
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     capture_result r;
-    static bool ran = false;
-    if (ran) {
-        r.status = -1;
-        return r;
-    }
-    ran = true;
+    back_to_start();
     virtual_clock = virtual_seam();
     virtual_clock.now = plan.start;
     virtual_clock.calendar = plan.seed;
@@ -36,7 +31,7 @@ capture_result capture_run(const capture_plan& plan,
         r.frames++;
         r.last_frame = virtual_clock.now;
         if (virtual_clock.now >= plan.stop_after || interrupted_by)
-            running = false;
+            end_run();
     };
     virtual_clock.on_play = [&](Mix_Chunk* chunk, Uint32 at) {
         if (r.sounds.empty())
@@ -56,10 +51,10 @@ int frames_in_run(const capture_plan& plan)
     Uint32 last;
     if (plan.stop_after != whole_timeline)
         last = plan.stop_after;
-    else if (plan.start > 46000)
+    else if (plan.start > timeline_end)
         last = plan.start; // the first pass already finds the timeline over
     else
-        last = plan.start + ((46000 - plan.start) / 40 + 1) * 40; // first frame past 46000
+        last = plan.start + ((timeline_end - plan.start) / 40 + 1) * 40; // first frame past the end
     return (int)((last - plan.start) / 40 + 1);
 }
 
@@ -69,10 +64,6 @@ bool enter_data_dir(const std::string& dir, std::string& error)
         error = dir + ": " + strerror(errno);
         return false;
     }
-    if (Font.surfaces[0])
-        SDL_FreeSurface(Font.surfaces[0]);
-    Font.surfaces[0] = load_picture(font_path);
-    Font.work_surface = Font.surfaces[0];
     return true;
 }
 

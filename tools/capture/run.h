@@ -1,16 +1,14 @@
 // One run of the demo on the driven clock, as the capture program sees it.
 //
-// capture_run() calls the program's own SDL_main with SDL's dummy video and
-// audio drivers. The clock moves only when the frame limiter sleeps, so the
-// frames land at start, start + 40, start + 80, ... Every presented frame is
-// handed to the caller with the clock reading it was drawn at, and every sound
-// start is recorded with its reading; the chunks stay valid after the run,
-// since the program frees none.
-//
-// A process makes one run, as the demo does: the scenes rely on the state
-// static construction leaves (fields at zero until their first frame). A
-// second call fails with status -1; render_stills() runs each of its runs in
-// a child process.
+// capture_run() puts the program back as a fresh process has it
+// (back_to_start(), so the font strip is decoded from the working directory)
+// and calls its own SDL_main with SDL's dummy video and audio drivers. The
+// clock moves only when the frame limiter sleeps, so the frames land at
+// start, start + 40, start + 80, ... Every presented frame is handed to the
+// caller with the clock reading it was drawn at, and every sound start is
+// recorded with its reading. A process can make any number of runs one after
+// another; the chunks of a run stay valid until the next run starts, which
+// frees them.
 #pragma once
 
 #include <SDL.h>
@@ -54,8 +52,7 @@ capture_result capture_run(const capture_plan& plan,
 int frames_in_run(const capture_plan& plan);
 
 // Makes `dir` the working directory the program reads "font.png" and "data/"
-// from, and decodes the font strip again from there (the font's constructor
-// ran before main, in the directory the capture was started from).
+// from; each run decodes the font strip from there.
 bool enter_data_dir(const std::string& dir, std::string& error);
 
 // The data files missing from `dir`, in data_files.h's order.

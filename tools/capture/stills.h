@@ -4,7 +4,8 @@
 // Frames land 40 ms apart from the clock reading the run starts at, so a
 // reading R is hit exactly by a run that starts at R mod 40. Readings that
 // share that remainder come from one run; each other remainder takes a run
-// of its own. Each run ends after its last still.
+// of its own. Each run ends after its last still; the runs are made one after
+// another in this process, each from the state of a fresh start of the demo.
 #pragma once
 
 #include <SDL.h>
@@ -22,7 +23,7 @@ struct still {
 
 // The stills in the order asked for. Readings must lie within the timeline
 // (0 to 46040); `each_frame` is called for every frame rendered on the way.
-// Each run takes place in a child process, fresh as a start of the demo.
+// A caught interrupt (interrupt.h) ends it after the frame being drawn.
 bool render_stills(const std::vector<Uint32>& at, long seed, std::vector<still>& out, std::string& error,
                    const std::function<void()>& each_frame = {});
 

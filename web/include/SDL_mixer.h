@@ -24,6 +24,7 @@ void Mix_CloseAudio(void);
 Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc);
 #define Mix_LoadWAV(file) Mix_LoadWAV_RW(SDL_RWFromFile(file, "rb"), 1)
 int Mix_PlayChannel(int channel, Mix_Chunk* chunk, int loops);
+void Mix_FreeChunk(Mix_Chunk* chunk);
 #define Mix_GetError SDL_GetError
 
 #ifdef __cplusplus

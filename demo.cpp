@@ -1,0 +1,147 @@
+// The program: the three global objects, the entry with its options, and
+// SDL_main with the scene table, start-up, the frame loop and shutdown.
+//
+// One pass of the loop is one frame: poll input, let the current scene draw,
+// present, pace to 40 ms, and about once a second write the frame report (the
+// number of passes, then the clock in whole seconds) to standard output.
+#include "demo.h"
+
+#include "runtime/fps_limiter.h"
+#include "runtime/seam.h"
+#include "runtime/state.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
+#include "text/font.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <string>
+
+// Built in this order before main, with every byte zero beforehand: the
+// scenes rely on that for the fields their constructors leave alone. Font's
+// constructor already decodes "font.png", before SDL is started.
+kommando Kommando;
+font Font;
+pissapaska Pissapaska;
+
+const char* const start_words[7] = {"welcome", "party", "greetingsto", "artists", "code", "music", "love"};
+
+int SDL_main(int, char*[])
+{
+    void (*scenes[2])() = {skene1, skene2};
+    temppeli = 0;
+    skene = 0;
+
+    InitStuff();
+    if (!screen) {
+        fprintf(stderr, "SDL_SetVideoMode: %s\n", SDL_GetError());
+        Mix_CloseAudio();
+        SDL_Quit();
+        return 1;
+    }
+    SDL_ShowCursor(0);
+    Kommando.audio();
+
+    FPS_Limiter limiter;
+    Uint32 report_start = ticks();
+    int frames = 0;
+
+    // Rendered and kept, never shown.
+    std::string word;
+    for (const char* w : start_words) {
+        word = w;
+        Font.text(word);
+    }
+
+    while (running) {
+        Events();
+        scenes[skene]();
+        if (skene == 2)
+            running = false;
+        flip(screen);
+        limiter.Limit();
+
+        if (ticks() - report_start > 1000) {
+            std::cout << frames << "\n";
+            std::cout << ticks() / 1000 << "\n";
+            frames = 0;
+            report_start = ticks();
+        }
+        frames++;
+    }
+
+    Mix_CloseAudio();
+    SDL_Quit();
+    return 0;
+}
+
+template <class T>
+static void as_constructed(T& object)
+{
+    object.~T();
+    memset((void*)&object, 0, sizeof object);
+    new (&object) T();
+}
+
+void back_to_start()
+{
+    SDL_FreeSurface(Kommando.cross_image);
+    SDL_FreeSurface(Kommando.zipper_image);
+    SDL_FreeSurface(Kommando.hat_image);
+    Mix_FreeChunk(Kommando.sample_chunk);
+    Mix_FreeChunk(Kommando.paras_chunk);
+    SDL_FreeSurface(Pissapaska.background);
+    SDL_FreeSurface(Pissapaska.hidden);
+    // loaded_surface in both scenes was freed right after its conversion.
+    Font.free_surfaces();
+
+    state_back_to_start();
+    as_constructed(Kommando);
+    as_constructed(Font);
+    as_constructed(Pissapaska);
+}
+
+// The process entry. Where SDL renames main (Windows, macOS) its own entry
+// layer calls SDL_main; elsewhere this does, after reading the options:
+// without any the demo starts full screen as it always has; `--window` asks
+// for an 800x600 window instead. An unknown option is refused before SDL or
+// anything else starts. Tests and tools link this file built without it
+// (DEMO_NO_MAIN) and call SDL_main themselves.
+#if !defined(main) && !defined(DEMO_NO_MAIN)
+static const char usage[] =
+    "usage: demo [--window]\n"
+    "\n"
+    "Plays the demo: 46 seconds of pictures and music at 800x600, full screen.\n"
+    "Escape or closing the window ends it early. Reads font.png and data/ from\n"
+    "the working directory.\n"
+    "\n"
+    "  --window  play in an 800x600 window instead of full screen\n"
+    "  --help    this text\n";
+
+int main(int argc, char* argv[])
+{
+    bool help = false, window = false;
+    for (int i = 1; i < argc; i++) {
+        if (!strcmp(argv[i], "--window")) {
+            window = true;
+        } else if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+            help = true;
+        } else {
+            fprintf(stderr, "demo: unknown option \"%s\" (demo --help lists the options)\n", argv[i]);
+            return 2;
+        }
+    }
+    if (help) {
+        fputs(usage, stdout);
+        return 0;
+    }
+    if (window)
+        video_flags &= ~SDL_FULLSCREEN;
+    return SDL_main(argc, argv);
+}
+#endif

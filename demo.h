@@ -1,0 +1,24 @@
+// Glossary: Kommando = the opening scene (cross, zipper, pitkahatti = the
+// long hat picture), Pissapaska = the second scene (tausta = background,
+// satan = the hidden demon picture, metat = glow blobs), Font = the word
+// surfaces; piirra = draw, skene = scene, temppeli = opening loaded flag.
+//
+// The program: what ties the runtime, the font and the two scenes together,
+// for the tools and tests that run it.
+#pragma once
+
+// Start-up, the frame loop over the scene table, shutdown. Returns 0 at every
+// end of a run, 1 when there is no video mode.
+int SDL_main(int argc, char* argv[]);
+
+// Rendered into Font's word surfaces at start-up and kept, never shown.
+extern const char* const start_words[7];
+
+// Every global and the three objects as static construction left them at the
+// start of the process: every byte zero, then the constructors in order
+// (Font's decodes "font.png" from the working directory again). The
+// pictures, sound chunks and words the objects hold are freed first, so that
+// runs made one after another in a process do not pile them up: whatever of
+// a run is still needed (its sound chunks) must be used before. SDL must not
+// be playing what is freed: call it between runs, after SDL_main returned.
+void back_to_start();
