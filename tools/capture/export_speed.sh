@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The capture's export against ffmpeg alone, in one run: the MP4 and the PNG
 # sequence of the whole timeline, and ffmpeg encoding the same frames (read
-# raw from a file in memory) at the capture's settings.
+# raw from a file in memory) at the capture's settings; then zlib alone on
+# the PNG frames (deflate_floor).
 # Usage: tools/capture/export_speed.sh [BUILD_DIR] [OTHER_CAPTURE]
 #   OTHER_CAPTURE, when given, is timed the same way right after each of
 #   this build's runs (an earlier build, on the same data).
@@ -42,4 +43,6 @@ for c in "${captures[@]}"; do
   rm -rf "$scratch/png"
   echo "$c --png (level 1): wall ${png} s, CPU ${png_cpu} s: $(ratio 46.08 "$png") x real time"
 done
+# The floor under --png: zlib alone on the frames it compresses.
+"$build/tools/capture/deflate_floor" "$scratch/frames.raw"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
