@@ -378,6 +378,29 @@ TEST(Output, FailedVideoKeepsTheEarlierFile)
     }
 }
 
+// ffmpeg runs with the C library told to keep its freed frame buffers, unless
+// the user has tuned the C library: then it gets the user's setting alone.
+TEST(Output, FfmpegKeepsTheUsersLibraryTunables)
+{
+    struct {
+        const char* env;
+        const char* seen;
+    } cases[] = {
+        {"unset GLIBC_TUNABLES;", "glibc.malloc.mmap_threshold=8388608:glibc.malloc.trim_threshold=268435456\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.perturb=7", "glibc.malloc.perturb=7\n"},
+    };
+    for (auto& c : cases) {
+        std::string out = scratch("video");
+        std::string ffmpeg = fake_ffmpeg("echo \"$GLIBC_TUNABLES\" >'" + out + "/seen'; cat <&3 >/dev/null & cat >/dev/null; wait; : >\"$last\"");
+        command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"},
+                                           std::string(c.env) + " PATH='" + ffmpeg + "':\"$PATH\"");
+        EXPECT_EQ(r.status, 0) << c.env << "\n" << r.err;
+        EXPECT_EQ(slurp(out + "/seen"), c.seen) << c.env;
+        fs::remove_all(ffmpeg);
+        fs::remove_all(out);
+    }
+}
+
 // ffmpeg here takes nothing and sleeps, so the run is stuck in its first
 // frames: the interrupt must end it, ffmpeg included.
 TEST(Output, InterruptedVideoKeepsTheEarlierFileAndEndsFfmpeg)

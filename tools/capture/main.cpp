@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +159,15 @@ static int capture_video(const capture_options& o, const std::string& ffmpeg, co
     video_out v;
     if (!v.open(ffmpeg, out.temp, error))
         return give_up(out, error);
+    // The run draws a frame in about a millisecond and is frames ahead of
+    // ffmpeg: woken when ffmpeg takes one, it need not take a core from
+    // ffmpeg's threads at once. SCHED_BATCH (this thread, and the mixer's
+    // that it starts) keeps its fair share but does not preempt on waking.
+    // A lower priority (nice 19, SCHED_IDLE) gained a little more on an idle
+    // machine but starved the run beside other work: 69 and 104 s instead of
+    // 16 s next to two busy processes.
+    struct sched_param normal = {};
+    sched_setscheduler(0, SCHED_BATCH, &normal);
     std::vector<sound_start> starts;
     std::string mixer_error;
     size_t sent = 0; // sample frames handed on

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 struct screen_rows {
     const Uint8* pixels;
@@ -23,24 +23,57 @@ static void fill_rgb(void* ctx, int y, png_byte* row)
     }
 }
 
-bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
-              std::string& error, int level)
+bool encode_png(const Uint32* pixels, int w, int h, int pitch_bytes, int level, std::vector<Uint8>& png,
+                std::string& reason)
+{
+    char* data = NULL;
+    size_t size = 0;
+    FILE* f = open_memstream(&data, &size);
+    if (!f) {
+        reason = strerror(errno);
+        return false;
+    }
+    screen_rows s = {(const Uint8*)pixels, w, pitch_bytes};
+    png_rows p = {w, h, PNG_COLOR_TYPE_RGB, 8, NULL, 0, level, PNG_FILTER_NONE, fill_rgb, &s};
+    std::vector<png_byte> row((size_t)w * 3);
+    char why[200];
+    bool ok = write_png_rows(f, p, row.data(), why, sizeof why);
+    if (fclose(f) != 0 && ok) {
+        snprintf(why, sizeof why, "%s", strerror(errno));
+        ok = false;
+    }
+    if (ok)
+        png.assign(data, data + size);
+    else
+        reason = why;
+    free(data);
+    return ok;
+}
+
+bool write_bytes(const std::string& path, const std::vector<Uint8>& bytes, std::string& error)
 {
     FILE* f = fopen(path.c_str(), "wb");
     if (!f) {
         error = path + ": " + strerror(errno);
         return false;
     }
-    screen_rows s = {(const Uint8*)pixels, w, pitch_bytes};
-    png_rows p = {w, h, PNG_COLOR_TYPE_RGB, 8, NULL, 0, level, PNG_FILTER_NONE, fill_rgb, &s};
-    std::vector<png_byte> row((size_t)w * 3);
-    char reason[200];
-    bool ok = write_png_rows(f, p, row.data(), reason, sizeof reason);
-    if (fclose(f) != 0 && ok) {
-        snprintf(reason, sizeof reason, "%s", strerror(errno));
-        ok = false;
-    }
+    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    int why = errno;
+    if (fclose(f) != 0 && ok)
+        ok = false, why = errno;
     if (!ok)
-        error = path + ": cannot write PNG: " + reason;
+        error = path + ": cannot write: " + strerror(why);
     return ok;
+}
+
+bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
+              std::string& error, int level)
+{
+    std::vector<Uint8> png;
+    std::string reason;
+    if (!encode_png(pixels, w, h, pitch_bytes, level, png, reason)) {
+        error = path + ": cannot write PNG: " + reason;
+        return false;
+    }
+    return write_bytes(path, png, error);
 }

@@ -68,6 +68,18 @@ bool video_out::open(const std::string& ffmpeg_path, const std::string& path, st
     for (std::string& a : args)
         argv.push_back(&a[0]);
     argv.push_back(NULL);
+    // ffmpeg's reading thread takes a new buffer for every frame, and by
+    // default the C library gives a freed one back to the system and faults
+    // it in again, page by page (twenty to fifty thousand page faults a run,
+    // a second of CPU on a virtual machine). These thresholds keep the
+    // buffers in its heap. A user's own setting is left as it is.
+    std::string tunables = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=8388608:glibc.malloc.trim_threshold=268435456";
+    std::vector<char*> envp;
+    for (char** e = environ; *e; e++)
+        envp.push_back(*e);
+    if (!getenv("GLIBC_TUNABLES"))
+        envp.push_back(&tunables[0]);
+    envp.push_back(NULL);
 
     int v[2], s[2];
     if (pipe2(v, O_CLOEXEC) != 0) {
@@ -84,7 +96,7 @@ bool video_out::open(const std::string& ffmpeg_path, const std::string& path, st
     if (ffmpeg == 0) {
         move_fd(v[0], 0);
         move_fd(s[0], 3);
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         fprintf(stderr, "capture: cannot start %s: %s\n", argv[0], strerror(errno));
         _exit(127);
     }
