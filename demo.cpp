@@ -90,14 +90,8 @@ static void as_constructed(T& object)
 
 void back_to_start()
 {
-    SDL_FreeSurface(Kommando.cross_image);
-    SDL_FreeSurface(Kommando.zipper_image);
-    SDL_FreeSurface(Kommando.hat_image);
-    Mix_FreeChunk(Kommando.sample_chunk);
-    Mix_FreeChunk(Kommando.paras_chunk);
-    SDL_FreeSurface(Pissapaska.background);
-    SDL_FreeSurface(Pissapaska.hidden);
-    // loaded_surface in both scenes was freed right after its conversion.
+    Kommando.free_loaded();
+    Pissapaska.free_loaded();
     Font.free_surfaces();
 
     state_back_to_start();

@@ -242,6 +242,19 @@ static void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int d
     }
 }
 
+// Narrows the span [at, at + len) to [lo, hi), moving `other`, the matching
+// position on the blit's other side, along with its start.
+static void clip_span(int& at, int& len, int& other, int lo, int hi)
+{
+    if (at < lo) {
+        len -= lo - at;
+        other += lo - at;
+        at = lo;
+    }
+    if (at + len > hi)
+        len = hi - at;
+}
+
 int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect)
 {
     if (!src || !dst) {
@@ -254,50 +267,15 @@ int SDL_UpperBlit(SDL_Surface* src, SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rec
     }
     int dx = dstrect ? dstrect->x : 0;
     int dy = dstrect ? dstrect->y : 0;
-    int sx, sy, w, h;
+    int sx = 0, sy = 0, w = src->w, h = src->h;
     if (srcrect) {
-        sx = srcrect->x;
-        w = srcrect->w;
-        if (sx < 0) {
-            w += sx;
-            dx -= sx;
-            sx = 0;
-        }
-        if (src->w - sx < w)
-            w = src->w - sx;
-        sy = srcrect->y;
-        h = srcrect->h;
-        if (sy < 0) {
-            h += sy;
-            dy -= sy;
-            sy = 0;
-        }
-        if (src->h - sy < h)
-            h = src->h - sy;
-    } else {
-        sx = sy = 0;
-        w = src->w;
-        h = src->h;
+        sx = srcrect->x, sy = srcrect->y, w = srcrect->w, h = srcrect->h;
+        clip_span(sx, w, dx, 0, src->w);
+        clip_span(sy, h, dy, 0, src->h);
     }
     const SDL_Rect& clip = dst->clip_rect;
-    int d = clip.x - dx;
-    if (d > 0) {
-        w -= d;
-        dx += d;
-        sx += d;
-    }
-    d = dx + w - clip.x - clip.w;
-    if (d > 0)
-        w -= d;
-    d = clip.y - dy;
-    if (d > 0) {
-        h -= d;
-        dy += d;
-        sy += d;
-    }
-    d = dy + h - clip.y - clip.h;
-    if (d > 0)
-        h -= d;
+    clip_span(dx, w, sx, clip.x, clip.x + clip.w);
+    clip_span(dy, h, sy, clip.y, clip.y + clip.h);
 
     if (w > 0 && h > 0)
         lower_blit(src, sx, sy, dst, dx, dy, w, h);

@@ -31,6 +31,16 @@ void kommando::loadplay_audio()
     start_ticks = ticks();
 }
 
+// loaded_surface was freed right after its conversion.
+void kommando::free_loaded()
+{
+    SDL_FreeSurface(cross_image);
+    SDL_FreeSurface(zipper_image);
+    SDL_FreeSurface(hat_image);
+    Mix_FreeChunk(sample_chunk);
+    Mix_FreeChunk(paras_chunk);
+}
+
 void kommando::lataa_kuvat()
 {
     loaded_surface = load_picture(cross_path);

@@ -21,6 +21,7 @@ public:
     void lataa_kuvat();
     void piirra();
     void flip_y();
+    void free_loaded(); // its pictures and sounds, for a fresh start in the process
 
     Sint32 start_ticks;
     Mix_Chunk* sample_chunk;

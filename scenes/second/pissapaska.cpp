@@ -8,6 +8,13 @@
 #include <cstdlib>
 #include <iostream>
 
+// loaded_surface was freed right after its conversion.
+void pissapaska::free_loaded()
+{
+    SDL_FreeSurface(background);
+    SDL_FreeSurface(hidden);
+}
+
 // `loaded` is left alone: static storage has made it 0.
 pissapaska::pissapaska()
 {

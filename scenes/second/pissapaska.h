@@ -18,6 +18,7 @@ public:
     void piirra();
     void bresenham();
     void metat();
+    void free_loaded(); // its pictures, for a fresh start in the process
 
     SDL_Rect square_dst;
     SDL_Rect square_src;

@@ -232,8 +232,8 @@ std::string row_name(const picture& p, const char* fault)
 }
 
 // Rows with something of their own to say, and the rows made from the tables
-// above: every scene picture with every load fault, and every picture, the
-// font strip's included, with every odd size and format.
+// above: every picture with every load fault and with every odd size and
+// format.
 std::vector<fault_case> matrix()
 {
     // name, change to the working set, driver made to fail, exit status,
@@ -244,15 +244,6 @@ std::vector<fault_case> matrix()
         {"EveryFileInPlace", [] {}, nullptr, 0, "", "", 2, all, true},
         {"EveryFileMissing", [] { for (const char* f : data_files) remove(f); }, nullptr, 0,
             every_scene_picture_missing(), mix_says(couldnt_open(sample_path)), 0, "", true},
-
-        // A font strip that fails to load is not the program's to mention:
-        // its words are never shown.
-        {"FontMissing", missing(font_path), nullptr, 0, "", "", 2, all},
-        {"FontEmpty", empty(font_path), nullptr, 0, "", "", 2, all},
-        {"FontTruncated", truncated(font_path), nullptr, 0, "", "", 2, all},
-        {"FontNotAPicture", not_data(font_path), nullptr, 0, "", "", 2, all},
-        {"FontHugeDeclaredSize", huge(font_path), nullptr, 0, "", "", 2, all},
-        {"FontBeyondLibpngLimits", beyond_libpng(font_path), nullptr, 0, libpng_limits, "", 2, all},
 
         {"SampleMissing", missing(sample_path), nullptr, 0, "", mix_says(couldnt_open(sample_path)), 1, all},
         {"SampleEmpty", empty(sample_path), nullptr, 0, "", mix_says("Unrecognized sound file type"), 1, all},
@@ -288,9 +279,13 @@ std::vector<fault_case> matrix()
     // clang-format on
 
     for (const picture& p : pictures) {
-        if (&p == &font_strip)
-            continue;
         for (const load_fault& f : load_faults) {
+            // A font strip that fails to load is not the program's to
+            // mention: its words are never shown.
+            if (&p == &font_strip) {
+                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, f.library_says, "", 2, all});
+                continue;
+            }
             std::string reason = f.reason + std::string(f.reason_names_file ? p.path : "");
             cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0,
                              f.library_says + cannot_load(p.path, reason), "", 2, all_but(&p)});

@@ -1,6 +1,7 @@
 #include "png_file.h"
 
 #include "tools/png/png_rows.h"
+#include "write_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,22 +51,6 @@ bool encode_png(const Uint32* pixels, int w, int h, int pitch_bytes, int level, 
     return ok;
 }
 
-bool write_bytes(const std::string& path, const std::vector<Uint8>& bytes, std::string& error)
-{
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) {
-        error = path + ": " + strerror(errno);
-        return false;
-    }
-    bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    int why = errno;
-    if (fclose(f) != 0 && ok)
-        ok = false, why = errno;
-    if (!ok)
-        error = path + ": cannot write: " + strerror(why);
-    return ok;
-}
-
 bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
               std::string& error, int level)
 {
@@ -75,5 +60,5 @@ bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int p
         error = path + ": cannot write PNG: " + reason;
         return false;
     }
-    return write_bytes(path, png, error);
+    return write_bytes(path, png.data(), png.size(), error);
 }

@@ -15,6 +15,3 @@ bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int p
 // The same PNG's bytes in memory; on failure, false with libpng's reason.
 bool encode_png(const Uint32* pixels, int w, int h, int pitch_bytes, int level, std::vector<Uint8>& png,
                 std::string& reason);
-
-// Writes `bytes` as the file `path`; on failure the error names the file.
-bool write_bytes(const std::string& path, const std::vector<Uint8>& bytes, std::string& error);

@@ -2,8 +2,9 @@
 
 #include "interrupt.h"
 #include "png_file.h"
+#include "run.h"
+#include "write_file.h"
 
-#include <cstring>
 
 png_queue::png_queue(int workers, int level) : level(level)
 {
@@ -43,8 +44,7 @@ bool png_queue::add(const std::string& path, SDL_Surface* screen)
     f->pixels.resize((size_t)f->w * f->h);
     f->done = false;
     f->png.clear();
-    for (int y = 0; y < f->h; y++)
-        memcpy(&f->pixels[(size_t)y * f->w], (Uint8*)screen->pixels + (size_t)y * screen->pitch, (size_t)f->w * 4);
+    copy_frame(screen, f->pixels.data());
     f->hash = pixels_hash(f->pixels);
 
     job j = {path, f, true};
@@ -124,7 +124,7 @@ void png_queue::work()
         }
         // Once done, a frame's bytes stay as they are while a job holds it.
         if (!f.png.empty())
-            write_bytes(j.path, f.png, error);
+            write_bytes(j.path, f.png.data(), f.png.size(), error);
         std::lock_guard<std::mutex> held(lock);
         if (!error.empty() && first_error.empty()) {
             first_error = error;

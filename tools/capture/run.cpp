@@ -46,6 +46,13 @@ capture_result capture_run(const capture_plan& plan,
     return r;
 }
 
+void copy_frame(const SDL_Surface* screen, void* out)
+{
+    size_t row = (size_t)screen->w * 4;
+    for (int y = 0; y < screen->h; y++)
+        memcpy((Uint8*)out + y * row, (const Uint8*)screen->pixels + (size_t)y * screen->pitch, row);
+}
+
 int frames_in_run(const capture_plan& plan)
 {
     Uint32 last;

@@ -1,10 +1,7 @@
 #include "sound_track.h"
 
 #include "tools/wav/wav_file.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "write_file.h"
 
 size_t track_frame(Uint32 at, Uint32 from) { return (size_t)((Uint64)(at - from) * track_rate / 1000); }
 
@@ -38,15 +35,5 @@ std::vector<Sint16> mix_track(const std::vector<sound_start>& starts, Uint32 fro
 bool save_wav(const std::string& path, const std::vector<Sint16>& samples, std::string& error)
 {
     std::string b = wav_file(track_rate, 2, 16, wav_samples16(samples.data(), samples.size()));
-
-    FILE* f = fopen(path.c_str(), "wb");
-    if (!f) {
-        error = path + ": " + strerror(errno);
-        return false;
-    }
-    bool ok = fwrite(b.data(), 1, b.size(), f) == b.size();
-    ok = fclose(f) == 0 && ok;
-    if (!ok)
-        error = path + ": cannot write: " + strerror(errno);
-    return ok;
+    return write_bytes(path, b.data(), b.size(), error);
 }

@@ -4,7 +4,6 @@
 #include "png_file.h"
 #include "run.h"
 
-#include <cstring>
 #include <map>
 
 // Remainder mod 40 -> the last reading wanted with it.
@@ -35,8 +34,7 @@ static bool stills_run(const capture_plan& plan, const std::vector<Uint32>& at, 
             if (at[i] != now)
                 continue;
             out[i].pixels.resize(screen_w * screen_h);
-            for (int y = 0; y < screen_h; y++)
-                memcpy(&out[i].pixels[y * screen_w], (Uint8*)screen->pixels + y * screen->pitch, screen_w * 4);
+            copy_frame(screen, out[i].pixels.data());
         }
         if (each_frame)
             each_frame();

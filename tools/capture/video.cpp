@@ -157,8 +157,7 @@ bool video_out::frame(SDL_Surface* screen, const std::vector<Sint16>& samples)
         }
     }
     pixels.resize(screen_w * screen_h * 4);
-    for (int y = 0; y < screen_h; y++)
-        memcpy(&pixels[y * screen_w * 4], (Uint8*)screen->pixels + y * screen->pitch, screen_w * 4);
+    copy_frame(screen, pixels.data());
     return push(video, std::move(pixels)) && sound(samples);
 }
 
