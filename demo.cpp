@@ -31,6 +31,15 @@ pissapaska Pissapaska;
 
 const char* const start_words[7] = {"welcome", "party", "greetingsto", "artists", "code", "music", "love"};
 
+void render_start_words()
+{
+    std::string word;
+    for (const char* w : start_words) {
+        word = w;
+        Font.text(word);
+    }
+}
+
 int SDL_main(int, char*[])
 {
     void (*scenes[2])() = {skene1, skene2};
@@ -51,12 +60,7 @@ int SDL_main(int, char*[])
     Uint32 report_start = ticks();
     int frames = 0;
 
-    // Rendered and kept, never shown.
-    std::string word;
-    for (const char* w : start_words) {
-        word = w;
-        Font.text(word);
-    }
+    render_start_words();
 
     while (running) {
         Events();

@@ -13,6 +13,7 @@ int SDL_main(int argc, char* argv[]);
 
 // Rendered into Font's word surfaces at start-up and kept, never shown.
 extern const char* const start_words[7];
+void render_start_words();
 
 // Every global and the three objects as static construction left them at the
 // start of the process: every byte zero, then the constructors in order

@@ -16,7 +16,7 @@ static void count_frames(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(state.iterations(), benchmark::Counter::kIsRate);
 }
 
-// Up to 2000 ms nothing is drawn.
+// Up to opening_after nothing is drawn.
 static void waiting(benchmark::State& state)
 {
     for (auto _ : state)
@@ -24,15 +24,17 @@ static void waiting(benchmark::State& state)
     count_frames(state);
 }
 
-// The opening scene at scene clock t. Its first frame still has the hat's
-// window at 0 x 0, as the scene leaves it before its first zipper blit.
+// The opening scene at scene clock t. Its first frame is drawn as the first
+// in a run: the hat's window still 0 x 0, before the zipper blit sets it.
 static void opening(benchmark::State& state)
 {
     Sint32 t = state.range(0);
     for (auto _ : state) {
-        if (t == 0)
-            Kommando.src_rect.w = Kommando.src_rect.h = 0;
-        play_frame(skene1, opening_start + t);
+        if (t == 0) {
+            virtual_clock.now = opening_first_frame;
+            Kommando.restart();
+        }
+        play_frame(skene1, opening_first_frame + t);
     }
     count_frames(state);
 }
@@ -42,7 +44,7 @@ static void second(benchmark::State& state)
 {
     Sint32 elapsed = state.range(0);
     for (auto _ : state)
-        play_frame(skene2, second_start + elapsed);
+        play_frame(skene2, second_first_frame + elapsed);
     count_frames(state);
     restore_background();
 }
@@ -50,7 +52,7 @@ static void second(benchmark::State& state)
 // The glow pass alone, with both blobs in the middle of the screen.
 static void glow(benchmark::State& state)
 {
-    virtual_clock.now = second_start + 17795;
+    virtual_clock.now = second_first_frame + 17795;
     for (auto _ : state)
         Pissapaska.metat();
     count_frames(state);

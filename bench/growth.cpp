@@ -22,12 +22,10 @@
 static void cross_size(benchmark::State& state)
 {
     int w = state.range(0), h = state.range(1);
-    SDL_Surface* generated = Kommando.cross_image;
-    Kommando.cross_image = pattern_picture(w, h);
+    SDL_Surface* generated = Kommando.replace_cross(pattern_picture(w, h));
     for (auto _ : state)
-        play_frame(skene1, opening_start + state.range(2));
-    SDL_FreeSurface(Kommando.cross_image);
-    Kommando.cross_image = generated;
+        play_frame(skene1, opening_first_frame + state.range(2));
+    SDL_FreeSurface(Kommando.replace_cross(generated));
     state.counters["cross_pixels"] = w * h;
 }
 
@@ -70,7 +68,7 @@ static void dissolve_holes(benchmark::State& state)
 
 static void glow_position(benchmark::State& state)
 {
-    virtual_clock.now = second_start + state.range(0);
+    virtual_clock.now = second_first_frame + state.range(0);
     for (auto _ : state)
         Pissapaska.metat();
 }
@@ -82,7 +80,7 @@ static void glow_clock_moving(benchmark::State& state)
 {
     virtual_clock.step_per_read = state.range(0);
     for (auto _ : state) {
-        virtual_clock.now = second_start + 17795;
+        virtual_clock.now = second_first_frame + 17795;
         Pissapaska.metat();
     }
     virtual_clock.step_per_read = 0;

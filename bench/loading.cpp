@@ -25,21 +25,11 @@ static void sounds()
     Kommando.audio();
 }
 
+// The first sound is playing: stopped before it is freed.
 static void free_sounds()
 {
     Mix_HaltChannel(-1);
-    Mix_FreeChunk(Kommando.sample_chunk);
-    Mix_FreeChunk(Kommando.paras_chunk);
-    Kommando.sample_chunk = Kommando.paras_chunk = NULL;
-}
-
-static void words()
-{
-    std::string word;
-    for (const char* w : start_words) {
-        word = w;
-        Font.text(word);
-    }
+    Kommando.free_sounds();
 }
 
 static void free_words()
@@ -71,23 +61,20 @@ static void startup_sounds(benchmark::State& state)
 
 static void startup_words(benchmark::State& state)
 {
-    made_and_freed(state, words, free_words);
+    made_and_freed(state, render_start_words, free_words);
 }
 
 static void startup_total(benchmark::State& state)
 {
     made_and_freed(
-        state, [] { font_strip(), sounds(), words(); }, [] { free_sounds(), free_words(); });
+        state, [] { font_strip(), sounds(), render_start_words(); }, [] { free_sounds(), free_words(); });
 }
 
+// The stage's pictures are freed first: every iteration loads its own.
 static void load_opening(benchmark::State& state)
 {
-    made_and_freed(state, [] { Kommando.lataa_kuvat(); },
-                   [] {
-                       SDL_FreeSurface(Kommando.cross_image);
-                       SDL_FreeSurface(Kommando.zipper_image);
-                       SDL_FreeSurface(Kommando.hat_image);
-                   });
+    Kommando.free_pictures();
+    made_and_freed(state, [] { Kommando.lataa_kuvat(); }, [] { Kommando.free_pictures(); });
     Kommando.lataa_kuvat();
 }
 
@@ -95,11 +82,9 @@ static void load_opening(benchmark::State& state)
 // radius 0 and the glow).
 static void load_second(benchmark::State& state)
 {
-    made_and_freed(state, second_first_frame, [] {
-        SDL_FreeSurface(Pissapaska.background);
-        SDL_FreeSurface(Pissapaska.hidden);
-    });
-    second_first_frame();
+    Pissapaska.free_loaded();
+    made_and_freed(state, play_second_first_frame, [] { Pissapaska.free_loaded(); });
+    play_second_first_frame();
 }
 
 #define ONCE(name, fn) BENCHMARK(fn)->Name(name)->Unit(benchmark::kMillisecond)

@@ -43,8 +43,8 @@ void open_stage()
 
     // The opening scene's first frame loads its pictures and starts its
     // clock; the frames benchmarked come after it.
-    play_frame(skene1, opening_start);
-    second_first_frame();
+    play_frame(skene1, opening_first_frame);
+    play_second_first_frame();
     fresh_background = SDL_ConvertSurface(Pissapaska.background, Pissapaska.background->format, SDL_SWSURFACE);
 }
 
@@ -62,11 +62,10 @@ void play_frame(void (*scene)(), Uint32 clock)
     flip(screen);
 }
 
-void second_first_frame()
+void play_second_first_frame()
 {
     quiet_stdout quiet;
-    Pissapaska.loaded = 0;
-    virtual_clock.now = second_start;
+    virtual_clock.now = second_first_frame;
     Pissapaska.piirra();
 }
 

@@ -4,15 +4,12 @@
 // scenes' pictures loaded, and frames played at chosen clock readings.
 #pragma once
 
+#include "timeline.h"
+
 #include <SDL.h>
 
 #include <iostream>
 #include <sstream>
-
-// The clock readings at which the scenes have their first frames on a 40 ms
-// cadence: the opening scene after 2000 ms, the second after 18500 ms.
-const Uint32 opening_start = 2040;
-const Uint32 second_start = 18520;
 
 // Exits with a message naming the missing file when the art is not there.
 void open_stage();
@@ -27,8 +24,9 @@ void close_stage();
 // scene, the presentation (a no-op on the driven clock).
 void play_frame(void (*scene)(), Uint32 clock);
 
-// The second scene's first frame: its picture loading and its first drawing.
-void second_first_frame();
+// The second scene's first frame, at its reading in a run: its picture
+// loading and its first drawing. The scene must hold no pictures.
+void play_second_first_frame();
 
 // The background as loaded, before the dissolve punches holes into it.
 void restore_background();

@@ -10,6 +10,7 @@
 #include "runtime/seam_virtual.h"
 #include "scenes/opening/kommando.h"
 #include "scenes/second/pissapaska.h"
+#include "timeline.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -54,15 +55,15 @@ void program_start()
         abort();
 }
 
-// Scene clocks of the frames drawn: the opening's first frames, the cross's
-// rise, the hat's scroll and its end; the second scene's circles, square,
-// dissolve and blobs.
+// Scene clocks of the frames drawn, from each scene's first frame in a run:
+// the opening's first frames, the cross's rise, the hat's scroll and its end;
+// the second scene's circles, square, dissolve and blobs.
 const Sint32 opening_frames[] = {0, 40, 2100, 2600, 3100, 16100};
 const Sint32 second_frames[] = {0, 40, 5100, 9040, 9080, 12600};
 
 void run_opening()
 {
-    virtual_clock.now = 2040;
+    virtual_clock.now = opening_first_frame;
     Kommando.loadplay_audio();
     for (Sint32 t : opening_frames) {
         virtual_clock.now = Kommando.start_ticks + t;
@@ -73,7 +74,7 @@ void run_opening()
 void run_second()
 {
     for (Sint32 t : second_frames) {
-        virtual_clock.now = 18540 + t;
+        virtual_clock.now = second_first_frame + t;
         Pissapaska.piirra();
     }
 }

@@ -84,3 +84,11 @@ SDL_Surface* display_copy(const char* path, SDL_Surface* loaded)
     }
     return converted;
 }
+
+SDL_Surface* load_display_picture(const char* path)
+{
+    SDL_Surface* loaded = load_picture(path);
+    SDL_Surface* converted = display_copy(path, loaded);
+    SDL_FreeSurface(loaded);
+    return converted;
+}

@@ -12,3 +12,8 @@
 SDL_Surface* load_picture(const char* path);
 
 SDL_Surface* display_copy(const char* path, SDL_Surface* loaded);
+
+// The picture at `path` in the screen's format, ready for the scenes' pixel
+// work: load_picture, then display_copy, the decoded original freed. Null,
+// with the message on standard error, when either step fails.
+SDL_Surface* load_display_picture(const char* path);

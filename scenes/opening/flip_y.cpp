@@ -9,6 +9,7 @@
 
 #include "runtime/seam.h"
 #include "runtime/state.h"
+#include "timeline.h"
 
 #include <cmath>
 
@@ -26,7 +27,7 @@ void kommando::flip_y()
         src_rect.y = 2600;
 
     // The flag goes up first: a start that fails is not retried.
-    if (t > 2500 && cue_played == 0) {
+    if (t > paras_cue && cue_played == 0) {
         cue_played = 1;
         play_chunk(paras_chunk);
     }

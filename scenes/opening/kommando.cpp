@@ -28,34 +28,54 @@ void kommando::audio()
 void kommando::loadplay_audio()
 {
     lataa_kuvat();
-    start_ticks = ticks();
+    restart();
 }
 
-// loaded_surface was freed right after its conversion.
-void kommando::free_loaded()
+// What the scene's first frame finds: its clock at 0, the hat's window 0 x 0
+// (the hat is not drawn), the cue to come. In a run static storage has left
+// the window and the cue so; a tool drawing the first frame again needs this.
+void kommando::restart()
+{
+    start_ticks = ticks();
+    src_rect.w = src_rect.h = 0;
+    cue_played = 0;
+}
+
+SDL_Surface* kommando::replace_cross(SDL_Surface* picture)
+{
+    SDL_Surface* held = cross_image;
+    cross_image = picture;
+    return held;
+}
+
+void kommando::free_pictures()
 {
     SDL_FreeSurface(cross_image);
     SDL_FreeSurface(zipper_image);
     SDL_FreeSurface(hat_image);
+    cross_image = zipper_image = hat_image = NULL;
+}
+
+void kommando::free_sounds()
+{
     Mix_FreeChunk(sample_chunk);
     Mix_FreeChunk(paras_chunk);
+    sample_chunk = paras_chunk = NULL;
+}
+
+void kommando::free_loaded()
+{
+    free_pictures();
+    free_sounds();
 }
 
 void kommando::lataa_kuvat()
 {
-    loaded_surface = load_picture(cross_path);
-    cross_image = display_copy(cross_path, loaded_surface);
-    SDL_FreeSurface(loaded_surface);
-
-    loaded_surface = load_picture(zipper_path);
-    zipper_image = display_copy(zipper_path, loaded_surface);
-    SDL_FreeSurface(loaded_surface);
+    cross_image = load_display_picture(cross_path);
+    zipper_image = load_display_picture(zipper_path);
     if (zipper_image)
         SDL_SetColorKey(zipper_image, SDL_SRCCOLORKEY, SDL_MapRGB(zipper_image->format, 255, 255, 255));
-
-    loaded_surface = load_picture(pitkahatti_path);
-    hat_image = display_copy(pitkahatti_path, loaded_surface);
-    SDL_FreeSurface(loaded_surface);
+    hat_image = load_display_picture(pitkahatti_path);
 }
 
 void kommando::piirra()

@@ -4,10 +4,15 @@
 // The opening scene: its two sounds, its three pictures and its effect.
 //
 // audio() loads both sounds at start-up and starts the first. On the scene's
-// first frame loadplay_audio() loads the pictures and starts the scene clock.
+// first frame loadplay_audio() loads the pictures and restart()s the scene:
+// its clock from the current reading, the state its first frame finds.
 // piirra() draws a frame: the long hat picture wobbling and scrolling, the
 // cross and its mirror image rising and splitting apart, the zipper uncovered
 // beneath them, and the second sound once, 2.5 s into the scene.
+//
+// For the tools: replace_cross() puts a picture of the screen's format in
+// place of the cross and hands back the one it held, the caller's to free;
+// free_pictures() and free_sounds() free what the scene holds and leave null.
 #pragma once
 
 #include <SDL.h>
@@ -19,16 +24,19 @@ public:
     void audio();
     void loadplay_audio();
     void lataa_kuvat();
+    void restart();
     void piirra();
     void flip_y();
-    void free_loaded(); // its pictures and sounds, for a fresh start in the process
+    SDL_Surface* replace_cross(SDL_Surface* picture);
+    void free_pictures();
+    void free_sounds();
+    void free_loaded(); // both, for a fresh start in the process
 
     Sint32 start_ticks;
     Mix_Chunk* sample_chunk;
     Mix_Chunk* paras_chunk;
     SDL_Rect dest_rect;
     SDL_Rect src_rect; // its size is set at the end of a frame, used by the next
-    SDL_Surface* loaded_surface;
     SDL_Surface* cross_image;
     SDL_Surface* zipper_image;
     SDL_Surface* hat_image;

@@ -4,16 +4,17 @@
 
 #include "runtime/seam.h"
 #include "runtime/state.h"
+#include "timeline.h"
 
 void skene1()
 {
-    if (ticks() > 2000) {
+    if (ticks() > opening_after) {
         if (temppeli == 0) {
             Kommando.loadplay_audio();
             temppeli++;
         }
         Kommando.piirra();
     }
-    if (ticks() > 18500)
+    if (ticks() > second_after)
         skene++;
 }

@@ -8,11 +8,12 @@
 #include <cstdlib>
 #include <iostream>
 
-// loaded_surface was freed right after its conversion.
 void pissapaska::free_loaded()
 {
     SDL_FreeSurface(background);
     SDL_FreeSurface(hidden);
+    background = hidden = NULL;
+    loaded = 0;
 }
 
 // `loaded` is left alone: static storage has made it 0.
@@ -50,13 +51,9 @@ void pissapaska::piirra()
         if (loaded == 0) {
             loaded = 1;
             std::cout << "moi" << "\n";
-            loaded_surface = load_picture(tausta_path);
-            background = display_copy(tausta_path, loaded_surface);
-            SDL_FreeSurface(loaded_surface);
+            background = load_display_picture(tausta_path);
             std::cout << "moi" << "\n";
-            loaded_surface = load_picture(satan_path);
-            hidden = display_copy(satan_path, loaded_surface);
-            SDL_FreeSurface(loaded_surface);
+            hidden = load_display_picture(satan_path);
             // Black is mapped through the hidden picture's format, which both
             // pictures share; in it the key is 0, the value of a hole.
             if (background)

@@ -7,7 +7,8 @@
 //
 // piirra() draws one frame; bresenham() copies the background into the screen
 // along one circle outline around (point_x, point_y); metat() adds the blobs'
-// light into the screen.
+// light into the screen. free_loaded() frees its pictures; the next frame is
+// then its first again, which loads them and starts the scene clock anew.
 #pragma once
 
 #include <SDL.h>
@@ -18,11 +19,10 @@ public:
     void piirra();
     void bresenham();
     void metat();
-    void free_loaded(); // its pictures, for a fresh start in the process
+    void free_loaded();
 
     SDL_Rect square_dst;
     SDL_Rect square_src;
-    SDL_Surface* loaded_surface;
     Sint32 blob1_x;
     Sint32 blob1_y;
     Sint32 blob2_x;
@@ -38,10 +38,6 @@ public:
 };
 
 extern pissapaska Pissapaska;
-
-// The clock reading after which the timeline is over: the second scene's
-// end, and the demo's.
-const Uint32 timeline_end = 46000;
 
 // The scene table's entry; hands over to the end once the clock passes
 // timeline_end.

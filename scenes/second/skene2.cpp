@@ -4,6 +4,7 @@
 
 #include "runtime/seam.h"
 #include "runtime/state.h"
+#include "timeline.h"
 
 void skene2()
 {

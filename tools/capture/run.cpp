@@ -5,7 +5,7 @@
 #include "demo.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
-#include "scenes/second/pissapaska.h"
+#include "timeline.h"
 
 #include <cerrno>
 #include <cstdlib>
