@@ -87,6 +87,43 @@ float bevel_light(Dist dist, V2 p, float width)
     return 0.3f + l;
 }
 
+// A pair of glowing slit eyes mirrored about column 400, as the hat's wearer
+// and the demon have them. Each eye is an ellipse rx x ry centred dx either
+// side of the middle on row y and tilted by `slant`. A halo of `glow` is added
+// first over glow_w columns either side of the eye's centre and rows
+// glow_top to glow_bottom, fading as exp(-d / falloff) with the distance d
+// from the eye, at each pixel where halo_at(x, y, d) holds; then the eye is
+// painted over paint_w columns either side and rows paint_top to
+// paint_bottom, coloured by colour(p, ex, s), with ex the eye's centre column
+// and s -1 for the left eye, 1 for the right.
+struct slit_eyes {
+    float dx, y, slant, rx, ry;
+    int glow_w, glow_top, glow_bottom;
+    Rgb glow;
+    float strength, falloff;
+    int paint_w, paint_top, paint_bottom;
+};
+
+template <class HaloAt, class Colour>
+void glowing_eyes(Image& img, const slit_eyes& e, HaloAt halo_at, Colour colour)
+{
+    for (int s = -1; s <= 1; s += 2) {
+        float ex = 400.f + s * e.dx;
+        auto eye = [=](V2 p) {
+            V2 q{p.x - ex, p.y - e.y + s * (p.x - ex) * e.slant};
+            return sd_ellipse(q, {0.f, 0.f}, e.rx, e.ry);
+        };
+        for (int y = e.glow_top; y < e.glow_bottom; ++y)
+            for (int x = (int)ex - e.glow_w; x < (int)ex + e.glow_w; ++x) {
+                float d = eye({x + 0.5f, y + 0.5f});
+                if (halo_at(x, y, d))
+                    img.at(x, y) = add(img.at(x, y), scale(e.glow, e.strength * std::exp(-std::fmax(d, 0.f) / e.falloff)));
+            }
+        paint(img, (int)ex - e.paint_w, e.paint_top, (int)ex + e.paint_w, e.paint_bottom, eye,
+              [=](V2 p) { return colour(p, ex, s); });
+    }
+}
+
 // Turn a picture whose background is a colour key of pure white into its
 // final form: uncovered pixels become the key, covered ones are kept just
 // below it so that nothing in the figure itself is ever see-through.

@@ -157,22 +157,13 @@ void draw_wearer(Image& img)
     paint(img, 100, (int)BRIM + 20, 700, H, head, [](V2 p) {
         return mix(hex(0x0c0810), hex(0x2a1020), smooth(3100.f, 3200.f, p.y) * 0.5f);
     });
-    for (int s = -1; s <= 1; s += 2) {
-        float ex = 400.f + s * 58.f;
-        auto eye = [=](V2 p) {
-            V2 q{p.x - ex, p.y - 2950.f + s * (p.x - ex) * 0.25f};
-            return sd_ellipse(q, {0.f, 0.f}, 30.f, 9.f);
-        };
-        for (int y = 2920; y < 2985; ++y)
-            for (int x = (int)ex - 60; x < (int)ex + 60; ++x) {
-                float d = eye({x + 0.5f, y + 0.5f});
-                Rgb& c = img.at(x, y);
-                c = add(c, scale(hex(0xff5010), 0.6f * std::exp(-std::fmax(d, 0.f) / 9.f)));
-            }
-        paint(img, (int)ex - 40, 2930, (int)ex + 40, 2972, eye, [=](V2 p) {
-            return mix(hex(0xfff080), hex(0xff7010), smooth(0.f, 24.f, std::fabs(p.x - ex)));
-        });
-    }
+    // The halo burns through the shadow everywhere, the eye's own pixels too.
+    const slit_eyes eyes = {58.f, 2950.f, 0.25f, 30.f, 9.f,
+                            60,   2920,   2985,  hex(0xff5010), 0.6f, 9.f,
+                            40,   2930,   2972};
+    glowing_eyes(img, eyes, [](int, int, float) { return true; }, [](V2 p, float ex, int) {
+        return mix(hex(0xfff080), hex(0xff7010), smooth(0.f, 24.f, std::fabs(p.x - ex)));
+    });
     auto grin = [](V2 p) {
         float upper = sd_ellipse(p, {400.f, 3000.f}, 110.f, 70.f);
         float lower = sd_ellipse(p, {400.f, 3020.f}, 100.f, 60.f);

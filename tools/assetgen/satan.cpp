@@ -156,25 +156,17 @@ Image draw_satan()
                 blend(img, x, y, scale(c, bevel_light(horn, p, 16.f) * ring * tone), a);
             }
     }
-    // Eyes: slanted slits burning yellow, below the glow band.
-    for (int s = -1; s <= 1; s += 2) {
-        float ex = 400.f + s * 78.f;
-        auto eye = [=](V2 p) {
-            V2 q{p.x - ex, p.y - 338.f + s * (p.x - ex) * 0.3f};
-            return sd_ellipse(q, {0.f, 0.f}, 44.f, 13.f);
-        };
-        for (int y = 260; y < 400; ++y)
-            for (int x = (int)ex - 100; x < (int)ex + 100; ++x) {
-                float d = eye({x + 0.5f, y + 0.5f});
-                if (d > 0.f && img.alpha[(size_t)y * W + x] > 0.5f)
-                    img.at(x, y) = add(img.at(x, y), scale(hex(0xff7010), 0.45f * std::exp(-d / 6.f)));
-            }
-        paint(img, (int)ex - 60, 290, (int)ex + 60, 370, eye, [=](V2 p) {
-            float pupil = std::fabs(p.x - ex - s * 4.f);
-            Rgb c = mix(hex(0xfff090), hex(0xff8010), smooth(0.f, 40.f, std::fabs(p.x - ex)));
-            return mix(hex(0x200404), c, smooth(2.f, 5.f, pupil));
-        });
-    }
+    // Eyes: slanted slits burning yellow, below the glow band, with a dark
+    // pupil; the halo lights only the face around them, not the white beyond.
+    const slit_eyes eyes = {78.f, 338.f, 0.3f, 44.f, 13.f,
+                            100,  260,   400,  hex(0xff7010), 0.45f, 6.f,
+                            60,   290,   370};
+    auto on_face = [&](int x, int y, float d) { return d > 0.f && img.alpha[(size_t)y * W + x] > 0.5f; };
+    glowing_eyes(img, eyes, on_face, [](V2 p, float ex, int s) {
+        float pupil = std::fabs(p.x - ex - s * 4.f);
+        Rgb c = mix(hex(0xfff090), hex(0xff8010), smooth(0.f, 40.f, std::fabs(p.x - ex)));
+        return mix(hex(0x200404), c, smooth(2.f, 5.f, pupil));
+    });
     // Nose: two flared nostrils.
     for (int s = -1; s <= 1; s += 2)
         paint(img, 340, 380, 460, 440, [=](V2 p) { return sd_ellipse(p, {400.f + s * 18.f, 412.f}, 9.f, 5.f); },
