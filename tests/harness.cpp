@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,4 +147,13 @@ run_result run_demo(const std::function<void(int, SDL_Surface*)>& each_frame)
     r.err = testing::internal::GetCapturedStderr();
     virtual_clock.on_flip = nullptr;
     return r;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> v;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        v.push_back(l);
+    return v;
 }

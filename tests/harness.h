@@ -84,3 +84,6 @@ struct run_result {
     std::string err;
 };
 run_result run_demo(const std::function<void(int frame, SDL_Surface* screen)>& each_frame = {});
+
+// A captured output's lines, without their line ends.
+std::vector<std::string> lines(const std::string& text);

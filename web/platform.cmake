@@ -20,7 +20,7 @@ add_library(web_sdl STATIC
   ${WEB_DIR}/glibc_rand.cpp
   ${WEB_DIR}/libc_rand.cpp
 )
-target_include_directories(web_sdl PUBLIC ${WEB_DIR}/include PRIVATE ${CMAKE_BINARY_DIR}/stb_include)
+target_include_directories(web_sdl PUBLIC ${WEB_DIR}/include PRIVATE ${CMAKE_BINARY_DIR}/stb_include ${CMAKE_SOURCE_DIR})
 # stb's own sources, compiled inside ours, are not held to our warnings.
 set_source_files_properties(${WEB_DIR}/sdl_image.cpp ${WEB_DIR}/sdl_mixer.cpp PROPERTIES
   COMPILE_OPTIONS "-Wno-unused-function;-Wno-unused-parameter;-Wno-unused-variable;-Wno-sign-compare;-Wno-unused-but-set-variable;-Wno-missing-field-initializers")

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include "web.h"
+#include "tools/fnv1a/fnv1a.h"
 
 #include <string.h>
 
@@ -31,13 +32,7 @@ struct decoded {
 };
 std::vector<decoded> ahead;
 
-Uint64 digest_of(const Uint8* b, int size)
-{
-    Uint64 h = 14695981039346656037ULL;
-    for (int i = 0; i < size; i++)
-        h = (h ^ b[i]) * 1099511628211ULL;
-    return h;
-}
+Uint64 digest_of(const Uint8* b, int size) { return fnv1a(fnv1a_start, b, (size_t)size); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "options.h"
 #include "stills.h"
+#include "tools/fnv1a/fnv1a.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
@@ -231,10 +232,7 @@ TEST(Command, PngSequenceCoversTheTimeline)
     };
     for (auto& f : files) {
         std::string bytes = slurp(out + "/" + f.name);
-        Uint64 h = 0xcbf29ce484222325ull;
-        for (unsigned char c : bytes)
-            h = (h ^ c) * 0x100000001b3ull;
-        EXPECT_EQ(h, f.digest) << f.name;
+        EXPECT_EQ(fnv1a(fnv1a_start, bytes.data(), bytes.size()), f.digest) << f.name;
     }
     fs::remove_all(out);
 }

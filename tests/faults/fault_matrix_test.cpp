@@ -301,15 +301,6 @@ std::vector<fault_case> matrix()
 // Names the row in test output (the default prints the bytes, padding too).
 void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        v.push_back(l);
-    return v;
-}
-
 // Clock readings to jump to, each with the frames to draw from there: the
 // wait; the opening scene's loading frame and its start; the cross's rise;
 // the hat's scroll; the scroll's end, the hand-over and the second scene's

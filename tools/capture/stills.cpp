@@ -3,6 +3,7 @@
 #include "interrupt.h"
 #include "png_file.h"
 #include "run.h"
+#include "tools/fnv1a/fnv1a.h"
 
 #include <map>
 
@@ -74,12 +75,9 @@ bool render_stills(const std::vector<Uint32>& at, long seed, std::vector<still>&
 
 Uint64 pixel_digest(const still& s)
 {
-    Uint64 h = 0xcbf29ce484222325ull;
+    Uint64 h = fnv1a_start;
     for (Uint32 v : s.pixels)
-        for (int i = 0; i < 4; i++) {
-            h ^= (v >> 8 * i) & 0xFF;
-            h *= 0x100000001b3ull;
-        }
+        h = fnv1a_word(h, v);
     return h;
 }
 
