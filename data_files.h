@@ -5,14 +5,13 @@
 // page read the quoted paths, so keep one `const char NAME[] = "PATH";` to a
 // line.
 //
-// Glossary: the program's names for its pictures and sounds. The asset
-// generator once called three of the pictures hat, temple and demon.
+// Glossary: the program's names for its pictures and sounds.
 //   font        the font strip: a 27-row slot for each letter, a at the top
 //   cross       the left half of the emblem, mirrored and split apart
 //   zipper      the zipper uncovered behind the hat; its white is clear
-//   pitkahatti  "long hat" (was hat): the tall picture that wobbles and scrolls
-//   tausta      "background" (was temple): revealed by circles and a square
-//   satan       the hidden demon picture (was demon) the background dissolves into
+//   pitkahatti  "long hat": the tall picture that wobbles and scrolls
+//   tausta      "background", a temple: revealed by circles and a square
+//   satan       the hidden demon picture the background dissolves into
 //   sample      the first sound, started with the program
 //   paras       "the best": the second sound, cued in the opening scene
 #pragma once
