@@ -205,23 +205,45 @@ static std::set<std::pair<int, int>> circle(int cx, int cy, Sint32 elapsed)
     return written;
 }
 
+// The radius is elapsed / 10, truncated.
 TEST_F(Effects, CircleOutlines)
 {
     using S = std::set<std::pair<int, int>>;
-    struct { Sint32 elapsed; int radius; S points; } cases[] = {
-        {0, 0, {{400, 300}}},
-        {9, 0, {{400, 300}}},
-        {10, 1, {{401, 300}, {399, 300}, {400, 301}, {400, 299}}},
-        {39, 3, {{400, 303}, {400, 297}, {403, 300}, {397, 300},
-                 {401, 303}, {399, 303}, {401, 297}, {399, 297},
-                 {403, 301}, {403, 299}, {397, 301}, {397, 299},
-                 {402, 302}, {398, 302}, {402, 298}, {398, 298}}},
+    struct { Sint32 elapsed; S points; } cases[] = {
+        {0, {{400, 300}}},
+        {9, {{400, 300}}},
+        {10, {{401, 300}, {399, 300}, {400, 301}, {400, 299}}},
+        {39, {{400, 303}, {400, 297}, {403, 300}, {397, 300},
+              {401, 303}, {399, 303}, {401, 297}, {399, 297},
+              {403, 301}, {403, 299}, {397, 301}, {397, 299},
+              {402, 302}, {398, 302}, {402, 298}, {398, 298}}},
     };
-    for (auto& c : cases) {
+    for (auto& c : cases)
         EXPECT_EQ(circle(400, 300, c.elapsed), c.points) << c.elapsed;
-        EXPECT_EQ(Pissapaska.radius, c.radius);
-        EXPECT_EQ(Pissapaska.point_x, 400);
-    }
+}
+
+// The scene draws some outlines twice, the second time around the centre the
+// first left behind moved on by one pixel right and down.
+TEST_F(Effects, CircleDrawnAgainFromTheCentreLeftBehind)
+{
+    std::set<std::pair<int, int>> first = circle(400, 300, 39), again;
+    Pissapaska.background = make_picture(800, 600, coord_pixel);
+    Pissapaska.elapsed = 39;
+    Pissapaska.point_x = 400;
+    Pissapaska.point_y = 300;
+    Pissapaska.bresenham();
+    SDL_FillRect(screen, NULL, 0);
+    Pissapaska.point_x++, Pissapaska.point_y++, Pissapaska.bresenham();
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++)
+            if (pixel_at(screen, x, y))
+                again.insert({x, y});
+    SDL_FreeSurface(Pissapaska.background);
+    Pissapaska.background = NULL;
+    std::set<std::pair<int, int>> shifted;
+    for (auto [x, y] : first)
+        shifted.insert({x + 1, y + 1});
+    EXPECT_EQ(again, shifted);
 }
 
 TEST_F(Effects, CircleClippedAtTheScreensEdges)
@@ -242,7 +264,7 @@ TEST_F(Effects, CircleClippedAtTheScreensEdges)
 
 static Uint32 glow_at_step(int i, int j)
 {
-    // At t = 0 the first box starts at (1, 50) and the second lies apart.
+    // At t = 0 the first box starts at (1, 50), apart from the second.
     return pixel_at(screen, 1 + i, 50 + j);
 }
 
@@ -261,14 +283,13 @@ TEST_F(Effects, GlowValues)
         {0, 0, 0x070700},       // corner
         {239, 239, Uint32(int(1270.0 / sqrt(119 * 119 * 2))) * 0x10100},
     };
-    for (auto c : cases)
-        EXPECT_EQ(glow_at_step(c.i, c.j), c.glow) << c.i << "," << c.j;
-    EXPECT_EQ(Pissapaska.blob1_x, 1);
-    EXPECT_EQ(Pissapaska.blob1_y, 50);
-    EXPECT_EQ(Pissapaska.blob2_x, 800);
-    EXPECT_EQ(Pissapaska.blob2_y, 45);
-    EXPECT_EQ(Pissapaska.point_x, 800 - 239);
-    EXPECT_EQ(Pissapaska.point_y, 45 + 239);
+    // The second box is the first mirrored: step (i, j) lands at (800 - i,
+    // 45 + j), its column i = 0 beyond the screen.
+    for (auto c : cases) {
+        EXPECT_EQ(glow_at_step(c.i, c.j), c.glow) << "first box, step " << c.i << "," << c.j;
+        if (c.i > 0)
+            EXPECT_EQ(pixel_at(screen, 800 - c.i, 45 + c.j), c.glow) << "second box, step " << c.i << "," << c.j;
+    }
 }
 
 TEST_F(Effects, GlowAddsWithCarriesBetweenBytes)
@@ -284,13 +305,6 @@ TEST_F(Effects, GlowAddsWithCarriesBetweenBytes)
     Pissapaska.metat();
     int y1 = Pissapaska.blob1_y;
     EXPECT_EQ(pixel_at(screen, 401, y1 + 120), 0x00FEFE00u);
-}
-
-TEST_F(Effects, GlowReadsTheClockAtEveryStep)
-{
-    virtual_clock.now = 15000;
-    Pissapaska.metat();
-    EXPECT_EQ(virtual_clock.reads, 240 * 240);
 }
 
 TEST_F(Effects, BlobPositionsTruncateTowardZero)

@@ -34,21 +34,6 @@ static void use_strip(SDL_Surface* s)
     Font.work_surface = s;
 }
 
-TEST(Font, GlyphRectangles)
-{
-    struct { const char* word; Sint16 y; Uint16 h; } cases[] = {
-        {"a", 0, 27}, {"b", 27, 54}, {"z", 675, 702},
-    };
-    use_strip(strip());
-    for (auto c : cases) {
-        Font.text(c.word);
-        EXPECT_EQ(Font.src_rect.x, 0) << c.word;
-        EXPECT_EQ(Font.src_rect.y, c.y) << c.word;
-        EXPECT_EQ(Font.src_rect.w, 60) << c.word;
-        EXPECT_EQ(Font.src_rect.h, c.h) << c.word;
-    }
-}
-
 TEST(Font, WordSurfacesAreKeyedAndListedInOrder)
 {
     SDL_Surface* s = strip();
@@ -73,16 +58,21 @@ TEST(Font, WordSurfacesAreKeyedAndListedInOrder)
     EXPECT_EQ(Font.work_surface, Font.surfaces[8]);
 }
 
+// Every letter's slot, the first and the last too, and letters repeated and
+// out of order: each cell holds its own glyph's top-left and bottom-right
+// pixels, and nothing to the glyph's right.
 TEST(Font, EachCellEndsWithItsOwnGlyph)
 {
-    use_strip(strip());
-    Font.text("greetingsto");
-    SDL_Surface* w = Font.work_surface;
-    const char* word = "greetingsto";
-    for (int i = 0; i < 11; i++) {
-        EXPECT_EQ(pixel_at(w, 15 * i, 0), Uint32(word[i] - 'a' + 1)) << "cell " << i;
-        EXPECT_EQ(pixel_at(w, 15 * i + 9, 14), Uint32(word[i] - 'a' + 1)) << "cell " << i;
-        EXPECT_EQ(pixel_at(w, 15 * i + 10, 7), 0u) << "cell " << i;
+    for (const char* word : {"abcdefghijklmnopqrstuvwxyz", "greetingsto", "zza"}) {
+        use_strip(strip());
+        Font.text(word);
+        SDL_Surface* w = Font.work_surface;
+        for (int i = 0; word[i]; i++) {
+            Uint32 glyph = word[i] - 'a' + 1;
+            EXPECT_EQ(pixel_at(w, 15 * i, 0), glyph) << word << ", cell " << i;
+            EXPECT_EQ(pixel_at(w, 15 * i + 9, 14), glyph) << word << ", cell " << i;
+            EXPECT_EQ(pixel_at(w, 15 * i + 10, 7), 0u) << word << ", cell " << i;
+        }
     }
 }
 
@@ -134,14 +124,30 @@ TEST(Font, DrawBlitsTheWordKeyedOntoTheScreen)
             EXPECT_EQ(pixel_at(screen, e.x, e.y), e.value) << "drawn at " << c.x << "," << c.y << ": " << e.x << "," << e.y;
         EXPECT_EQ(view.damage(), "") << "drawn at " << c.x << "," << c.y;
     }
-
-    guarded_surface view(800, 600, 32);
-    screen = view.surface;
-    Font.draw(0, 0, 7); // no such entry: nothing happens
-    Font.draw(0, 0, -1);
-    EXPECT_EQ(pixels_not(screen, 0), 0);
-    EXPECT_EQ(view.damage(), "");
     screen = NULL;
+}
+
+// An entry with no surface, for whatever reason, is not drawn: nothing is
+// written on the screen or beyond it.
+TEST(Font, EntryWithoutASurfaceDrawsNothing)
+{
+    struct { const char* what; void (*make)(); int index; } cases[] = {
+        {"no such entry", [] { Font.text("ab"); }, 7},
+        {"a negative index", [] { Font.text("ab"); }, -1},
+        {"a word flushed with the rest", [] { Font.text("ab"), Font.text("cd"), Font.flush(69); }, 1},
+        {"a word flushed alone", [] { Font.text("ab"), Font.text("cd"), Font.flush(1); }, 1},
+        {"a word too long for a surface", [] { Font.text(std::string(1100, 'a')); }, 1},
+    };
+    for (auto& c : cases) {
+        use_strip(strip());
+        c.make();
+        guarded_surface view(800, 600, 32);
+        screen = view.surface;
+        Font.draw(0, 0, c.index);
+        EXPECT_EQ(pixels_not(screen, 0), 0) << c.what;
+        EXPECT_EQ(view.damage(), "") << c.what;
+        screen = NULL;
+    }
 }
 
 TEST(Font, FlushFreesEverySurfaceOnce)
@@ -157,14 +163,6 @@ TEST(Font, FlushFreesEverySurfaceOnce)
     EXPECT_EQ(Font.work_surface, nullptr);
     Font.flush(69); // again: nothing left to free
     Font.flush(3);
-    {
-        guarded_surface view(800, 600, 32);
-        screen = view.surface;
-        Font.draw(0, 0, 3); // a flushed word is not drawn
-        EXPECT_EQ(pixels_not(screen, 0), 0);
-        EXPECT_EQ(view.damage(), "");
-        screen = NULL;
-    }
 
     // A single entry, then the newest surface with it.
     Font.text("code");
@@ -186,16 +184,10 @@ TEST(Font, WordTooLongForASurfaceIsSkipped)
     ASSERT_EQ(Font.surfaces.size(), 2u);
     EXPECT_EQ(Font.surfaces[1], nullptr);
     EXPECT_EQ(Font.work_surface, nullptr);
-    guarded_surface view(800, 600, 32);
-    screen = view.surface;
-    Font.draw(0, 0, 1);
-    EXPECT_EQ(pixels_not(screen, 0), 0);
-    EXPECT_EQ(view.damage(), "");
     Font.flush(69);
     Font.text("love"); // the next word is made as usual
     ASSERT_NE(Font.surfaces[2], nullptr);
     EXPECT_EQ(Font.surfaces[2]->w, 60);
-    screen = NULL;
 }
 
 // Dropping the words leaves the list as the constructor left it: the next

@@ -4,6 +4,8 @@
 // a screen of arbitrary pixels so that every carry between bytes shows.
 #include "harness.h"
 
+#include "timeline.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -121,7 +123,7 @@ struct Glow : testing::Test {
 // sampled, and closely where a box reaches an edge or truncation turns.
 TEST_F(Glow, SameAsPlainPassAtEveryReading)
 {
-    const Uint32 start = 18520; // the scene's first frame; t = clock - 33520
+    const Uint32 start = second_first_frame; // t = clock - start - 15000
     for (Sint32 t = -15000; t <= 9000; t += 151)
         compare(start, start + 15000 + t, 0);
     for (Sint32 edge : {-2409, -2389, -20, 0, 2795, 7989, 8009})
@@ -136,7 +138,7 @@ TEST_F(Glow, SameAsPlainPassAtEveryReading)
 // boxes are crossing the screen or its edges.
 TEST_F(Glow, SameAsPlainPassWhileTheClockMoves)
 {
-    const Uint32 start = 18520;
+    const Uint32 start = second_first_frame;
     for (Uint32 step : {1u, 3u, 10u, 157u})
         for (Sint32 t : {-15000, -2500, -25, 0, 2795, 7900, 8005})
             compare(start, start + 15000 + t, step);

@@ -4,12 +4,15 @@
 #include "harness.h"
 
 #include "runtime/picture.h"
+#include "tools/png/png_rows.h"
 
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 static std::string chunk(const char* type, Uint32 length, size_t data_present)
@@ -22,41 +25,89 @@ static std::string chunk(const char* type, Uint32 length, size_t data_present)
     return c;
 }
 
+// A whole 3 x 2 RGB PNG whose pixel (x, y) has coord_pixel(x, y)'s colour.
+static std::string png_file()
+{
+    FILE* f = tmpfile();
+    png_byte row[3 * 3];
+    png_rows p = {3, 2, PNG_COLOR_TYPE_RGB, 8, NULL, 0, -1, -1,
+                  [](void*, int y, png_byte* r) {
+                      for (int x = 0; x < 3; x++) {
+                          Uint32 c = coord_pixel(x, y);
+                          r[3 * x] = c >> 16, r[3 * x + 1] = c >> 8, r[3 * x + 2] = c;
+                      }
+                  },
+                  NULL};
+    char error[200];
+    EXPECT_TRUE(write_png_rows(f, p, row, error, sizeof error)) << error;
+    std::string bytes(ftell(f), '\0');
+    rewind(f);
+    EXPECT_EQ(fread(&bytes[0], 1, bytes.size(), f), bytes.size());
+    fclose(f);
+    return bytes;
+}
+
+// The check's refusals, each with its reason; a file whose chunks do reach
+// IEND goes on to the image loader, which refuses this one (its header is
+// zeros) in its own words.
 TEST(Picture, IncompletePngIsRefusedWithTheReason)
 {
     const std::string sig = "\x89PNG\r\n\x1a\n";
     const std::string ihdr = chunk("IHDR", 13, 13 + 4);
+    const std::string whole = png_file();
     struct { std::string bytes; const char* reason; } cases[] = {
         {"", "file is empty"},
         {sig, "file ends before its IEND chunk"},
         {sig + ihdr, "file ends before its IEND chunk"},
         {sig + ihdr + chunk("tIME", 7, 3), "file ends inside its tIME chunk"},
         {sig + ihdr + chunk("tEXt", 0xFFFFFFF0u, 0), "file ends inside its tEXt chunk"},
-        {sig + ihdr + chunk("IEND", 0, 4) , nullptr}, // complete: the loader decides
+        {whole.substr(0, whole.size() - 1), "file ends inside its IEND chunk"},
+        {whole.substr(0, whole.size() - 12), "file ends before its IEND chunk"},
+        {sig + ihdr + chunk("IEND", 0, 4), nullptr},
     };
     scratch_dir dir(false);
     for (auto& c : cases) {
         write_file("p.png", c.bytes);
-        SDL_Surface* s = load_picture("p.png");
-        EXPECT_EQ(s, nullptr);
-        if (c.reason) {
-            EXPECT_STREQ(IMG_GetError(), c.reason) << c.bytes.size() << " bytes";
-        }
+        EXPECT_EQ(load_picture("p.png"), nullptr) << c.bytes.size() << " bytes";
+        std::string error = IMG_GetError();
+        if (c.reason)
+            EXPECT_EQ(error, c.reason) << c.bytes.size() << " bytes";
+        else
+            EXPECT_NE(error.substr(0, 10), "file ends ") << "refused by the check: " << error;
     }
     EXPECT_EQ(load_picture("no-such.png"), nullptr);
     EXPECT_STREQ(IMG_GetError(), "Couldn't open no-such.png");
 }
 
-TEST(Picture, CompletePicturesLoadAsBefore)
+// A whole PNG passes the check, with bytes after its IEND too; a BMP under a
+// ".png" name is not walked. Each loads with its pixels.
+TEST(Picture, CompletePicturesLoadWithTheirPixels)
 {
     scratch_dir dir(false);
     SDL_Surface* p = make_picture(3, 2, coord_pixel);
-    save_picture(p, "p.png"); // a BMP: not a PNG, so not walked
-    SDL_Surface* s = load_picture("p.png");
-    ASSERT_NE(s, nullptr) << IMG_GetError();
-    EXPECT_EQ(s->w, 3);
-    EXPECT_EQ(s->h, 2);
-    SDL_FreeSurface(s);
+    save_picture(p, "bmp.png");
+    std::ifstream in("bmp.png", std::ios::binary);
+    std::stringstream bmp;
+    bmp << in.rdbuf();
+    struct { const char* what; std::string bytes; } cases[] = {
+        {"a PNG", png_file()},
+        {"a PNG with bytes after its IEND", png_file() + "after the end"},
+        {"a BMP", bmp.str()},
+    };
+    for (auto& c : cases) {
+        write_file("p.png", c.bytes);
+        SDL_Surface* s = load_picture("p.png");
+        ASSERT_NE(s, nullptr) << c.what << ": " << IMG_GetError();
+        EXPECT_EQ(s->w, 3) << c.what;
+        EXPECT_EQ(s->h, 2) << c.what;
+        SDL_Surface* d = SDL_ConvertSurface(s, p->format, SDL_SWSURFACE); // 0x00RRGGBB words
+        ASSERT_NE(d, nullptr) << c.what;
+        for (int y = 0; y < 2; y++)
+            for (int x = 0; x < 3; x++)
+                EXPECT_EQ(pixel_at(d, x, y) & 0xFFFFFF, coord_pixel(x, y) & 0xFFFFFF) << c.what << ", " << x << "," << y;
+        SDL_FreeSurface(d);
+        SDL_FreeSurface(s);
+    }
     SDL_FreeSurface(p);
 }
 

@@ -5,6 +5,7 @@
 
 #include "data_files.h"
 #include "runtime/fps_limiter.h"
+#include "tools/fnv1a/fnv1a.h"
 #include "demo.h"
 
 #include <SDL_mixer.h>
@@ -44,15 +45,6 @@ TEST(Limiter, MeasuresFromConstructionAndDoesNotCatchUp)
     EXPECT_EQ(virtual_clock.now, 700u);
     limiter.Limit();
     EXPECT_EQ(virtual_clock.now, 740u);
-}
-
-static std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> v;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        v.push_back(l);
-    return v;
 }
 
 TEST(Run, PlaysTheWholeTimelineAndEndsAfterFortySixSeconds)
@@ -113,22 +105,26 @@ TEST(Run, ScreenIsBlackBeforeTheOpeningScene)
     EXPECT_EQ(lit, 0) << "pixels not black in the frames before 2000 ms";
 }
 
+// The clock jumps to `at` after the first pass's frame; the second pass ends
+// the run. A report needs more than 1000 ms since the start: at 1000 the first
+// pass writes none, and the second, at 1040, reports the one pass before it;
+// at 1001 the first pass reports the none before it.
 TEST(Run, FrameReportNeedsMoreThanASecond)
 {
-    for (Uint32 at : {1000u, 1001u}) {
+    struct { Uint32 at; const char* out; } cases[] = {
+        {1000, "1\n1\n"},
+        {1001, "0\n1\n"},
+    };
+    for (auto& c : cases) {
         scratch_dir dir;
         reset_program();
         run_result r = run_demo([&](int frame, SDL_Surface*) {
             if (frame == 0)
-                virtual_clock.now = at; // the limiter then does not sleep
+                virtual_clock.now = c.at; // the limiter then does not sleep
             if (frame == 1)
                 end_run();
         });
-        std::vector<std::string> l = lines(r.out);
-        if (at == 1000)
-            EXPECT_TRUE(l.empty() || l[0] != "0") << r.out;
-        else
-            EXPECT_EQ(r.out.substr(0, 4), "0\n1\n");
+        EXPECT_EQ(r.out, c.out) << "clock " << c.at;
     }
 }
 
@@ -206,15 +202,12 @@ TEST(Run, FailedVideoModeIsReportedWithStatusOne)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
 }
 
-// FNV-1a over a frame's pixels, a 32-bit word at a time.
 static Uint64 frame_digest(SDL_Surface* s)
 {
-    Uint64 h = 0xcbf29ce484222325ull;
+    Uint64 h = fnv1a_start;
     for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++) {
-            h ^= pixel_at(s, x, y);
-            h *= 0x100000001b3ull;
-        }
+        for (int x = 0; x < 800; x++)
+            h = fnv1a_word(h, pixel_at(s, x, y));
     return h;
 }
 
