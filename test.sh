@@ -4,15 +4,35 @@
 # timeline under valgrind's memcheck, then the fuzz targets' corpora.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh test
+
+# Runs one stage under a header with the time it starts, and says how long it
+# took; a stage that fails ends the script there.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  printf '\n=== %s  %s\n' "$(date +%H:%M:%S)" "$name"
+  "$@"
+  printf '=== %s: done in %d s\n' "$name" $((SECONDS - start))
+}
+
+release_build() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build build -j"$(nproc)"
+}
+
+release_tests() {
+  (cd build && ctest -j"$(nproc)" --output-on-failure)
+}
+
+stage "Debian packages the tests need" tools/install-deps.sh test
 # Every build below goes through ccache: a second run rebuilds little, also
 # from a fresh clone in another folder (paths are hashed relative to it).
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)"
-(cd build && ctest -j"$(nproc)" --output-on-failure)
-tests/web/run.sh
-tools/sanitize.sh
-tools/memcheck.sh
-tools/fuzz.sh
+stage "Release build (build/)" release_build
+stage "Release tests (ctest in build/)" release_tests
+stage "Browser tests (tests/web/run.sh)" tests/web/run.sh
+stage "Sanitized build and tests (tools/sanitize.sh)" tools/sanitize.sh
+stage "Memcheck of a whole timeline (tools/memcheck.sh)" tools/memcheck.sh
+stage "Fuzz targets' corpora (tools/fuzz.sh)" tools/fuzz.sh
+printf '\n=== %s  all stages passed\n' "$(date +%H:%M:%S)"

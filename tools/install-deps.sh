@@ -44,9 +44,22 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-echo "Installing: ${missing[*]}" >&2
+echo "Missing Debian packages: ${missing[*]}" >&2
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "tools/install-deps.sh: installing them needs root, and this is not root and has no sudo." >&2
+    echo "Run it again as root, or install them as root with: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo="sudo"
+  echo "Installing them through sudo (it may ask for your password)." >&2
+fi
+# apt's own lines, one a step: the lists fetched, each package fetched,
+# unpacked and set up. A first install takes minutes. (sudo would drop the
+# frontend setting from the environment, so env passes it on.)
+echo "Updating apt's package lists ..." >&2
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+echo "Installing them and what they depend on ..." >&2
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+echo "Installed: ${missing[*]}" >&2

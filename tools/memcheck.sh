@@ -14,16 +14,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if ! command -v valgrind >/dev/null; then
+  echo "tools/memcheck.sh: valgrind is not installed (Debian package valgrind; tools/install-deps.sh test installs it)" >&2
+  exit 1
+fi
+
 cmake -S . -B build-memcheck -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-memcheck -j"$(nproc)" --target fault_tests
 
 log=build-memcheck/memcheck.log
+rm -f "$log"
 valgrind --tool=memcheck --error-exitcode=1 --errors-for-leak-kinds=none \
   --leak-check=full --show-leak-kinds=definite --num-callers=30 \
   --suppressions=tools/memcheck.supp --log-file="$log" \
   build-memcheck/tests/faults/fault_tests \
   --gtest_filter='Matrix/Fault.SaysWhatFailedAndGoesOnOrEndsCleanly/EveryFileInPlace:Matrix/Fault.SaysWhatFailedAndGoesOnOrEndsCleanly/SmallBackground' || status=$?
 
+if [ ! -s "$log" ]; then
+  echo "tools/memcheck.sh: valgrind wrote no log to $log (exit status ${status:-0}): it did not run the tests" >&2
+  exit 1
+fi
 invalid=$(grep -cE "Invalid (read|write)" "$log" || true)
 grep -E "ERROR SUMMARY|definitely lost:|indirectly lost:|possibly lost:|still reachable:|suppressed:" "$log" | sed 's/^==[0-9]*== //'
 echo "invalid reads and writes: $invalid (log: $log)"

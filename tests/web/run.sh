@@ -15,7 +15,12 @@ seed=1
 cmake --build build -j"$(nproc)" --target capture >/dev/null
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-build/capture --still "$readings" --out-dir "$scratch/stills" --data build/run --seed "$seed" >/dev/null 2>&1
+# The frame report on standard output is left out; the capture's errors show.
+stills() {
+  build/capture --still "$1" --out-dir "$2" --data "$3" --seed "$seed" >/dev/null ||
+    { echo "tests/web/run.sh: the native stills at $1 from $3 failed (the capture's message is above)" >&2; exit 1; }
+}
+stills "$readings" "$scratch/stills" build/run
 
 # The scene pictures in the other forms a PNG takes, the other data files as
 # they are; the opening scene, the circles with the square, the dissolve.
@@ -37,7 +42,7 @@ while read -r f; do
     cp "build/run/$f" "$formats/$f"
   fi
 done < <(tools/data_files.sh)
-build/capture --still "$format_readings" --out-dir "$scratch/format-stills" --data "$formats" --seed "$seed" >/dev/null 2>&1
+stills "$format_readings" "$scratch/format-stills" "$formats"
 
 cd tests/web
 npm=(npm)
