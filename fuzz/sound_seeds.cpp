@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         {"voc-silence-after-end-1", 1, voc_silence_after_end(8000, 20)},
         {"aiff-declaring-more-0", 0, aiff_declaring_more(8000, 1, 20)},
         {"wav-for-hours-1", 1, wav_bytes(1, 1, 8, 1000)},
-        {"aiff-for-hours-2", 2, aiff_bytes(1, 1, 700)},
+        {"aiff-for-hours-2", 2, aiff_bytes(2, 1, 1400)},
         {"ogg-declaring-hours-0", 0, ogg_declaring(ogg, 1u << 28)},
         {"ogg-at-one-hertz-1", 1, ogg_at_rate(ogg, 1)},
         {"flac-0", 0, "fLaC" + std::string(38, '\0')},

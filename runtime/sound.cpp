@@ -32,16 +32,11 @@ static bool short_enough(Uint64 frames, Uint32 rate, std::string& reason)
 }
 
 // An AIFF sample rate (an 80-bit float) in whole hertz, as the mixer reads
-// it: 1 below 1 Hz, 0 when negative, and rates over 2^30 Hz all alike (a
-// sound at any of them is short).
+// it: 0 (which it refuses) when negative, under 2 Hz or from 2^30 Hz up.
 static Uint32 aiff_rate(const Uint8* x)
 {
-    if (x[0] & 0x80)
+    if (x[0] != 0x40 || x[1] > 0x1C)
         return 0;
-    if (x[0] < 0x40)
-        return 1;
-    if (x[0] > 0x40 || x[1] > 0x1C)
-        return 0x40000000;
     return be32(x + 2) >> (30 - x[1]);
 }
 

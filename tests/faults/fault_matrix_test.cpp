@@ -154,7 +154,7 @@ change wav_lasting(const char* path, int seconds)
 }
 change wav_for_hours(const char* path) { return wav_lasting(path, 8000); }
 change wav_ten_minutes(const char* path) { return wav_lasting(path, 600); }
-change aiff_for_hours(const char* path) { return [=] { write_file(path, aiff_bytes(1, 1, 700)); }; }
+change aiff_for_hours(const char* path) { return [=] { write_file(path, aiff_bytes(2, 1, 1400)); }; }
 // Ogg Vorbis of 800 frames at 8000 Hz declaring a rate of 1 Hz, and the same
 // whose last page declares 2^28 frames: the decoder the mixer sizes its
 // buffer by counts what the pages hold, so that one plays.
