@@ -41,7 +41,7 @@ int main(int argc, char** argv)
         {"aiff-for-hours-2", 2, aiff_bytes(2, 1, 1400)},
         {"ogg-declaring-hours-0", 0, ogg_declaring(ogg, 1u << 28)},
         {"ogg-at-one-hertz-1", 1, ogg_at_rate(ogg, 1)},
-        {"flac-0", 0, "fLaC" + std::string(38, '\0')},
+        {"flac-declaring-fewer-0", 0, flac_declaring_fewer(100, 3)},
     };
     for (const seed& s : seeds)
         std::ofstream(dir + "/" + s.name, std::ios::binary) << s.which + s.bytes;

@@ -195,3 +195,40 @@ std::string ogg_at_rate(const std::string& ogg, uint32_t rate)
             page[header + 12 + i] = char(rate >> 8 * i);
     });
 }
+
+std::string flac_declaring_fewer(uint32_t declared, int blocks)
+{
+    auto crc = [](const std::string& d, unsigned poly, int bits) {
+        unsigned c = 0, top = 1u << (bits - 1), mask = (1u << bits) - 1;
+        for (unsigned char b : d) {
+            c ^= (unsigned)b << (bits - 8);
+            for (int k = 0; k < 8; k++)
+                c = (c & top ? c << 1 ^ poly : c << 1) & mask;
+        }
+        return c;
+    };
+    // STREAMINFO: blocks of 4096, 44 100 Hz, two channels, 16 bits, then
+    // the 36-bit sample count; no frame sizes, no MD5.
+    std::string info;
+    be(info, 4096, 2), be(info, 4096, 2), be(info, 0, 3), be(info, 0, 3);
+    uint64_t packed = (uint64_t)44100 << 44 | (uint64_t)1 << 41 | (uint64_t)15 << 36 | declared;
+    be(info, (unsigned)(packed >> 32), 4), be(info, (unsigned)packed, 4);
+    info += std::string(16, '\0');
+    std::string b = "fLaC";
+    b += char(0x80); // the last metadata block, STREAMINFO
+    be(b, (unsigned)info.size(), 3);
+    b += info;
+    for (int n = 0; n < blocks; n++) {
+        // Frame header: sync, 4096 samples, 44 100 Hz, left and right, 16
+        // bits, frame number, CRC-8; then each channel a constant
+        // subframe, and the frame's CRC-16.
+        std::string f = "\xFF\xF8\xC9\x18";
+        f += char(n);
+        f += char(crc(f, 0x07, 8));
+        for (int c = 0; c < 2; c++)
+            f += '\0', be(f, 1000, 2);
+        be(f, crc(f, 0x8005, 16), 2);
+        b += f;
+    }
+    return b;
+}

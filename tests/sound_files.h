@@ -36,3 +36,7 @@ std::string ogg_bytes(int rate, int frames);
 std::string ogg_declaring(const std::string& ogg, uint64_t frames);
 // The same whose identification header declares `rate`.
 std::string ogg_at_rate(const std::string& ogg, uint32_t rate);
+// FLAC: `blocks` frames of 4096 constant stereo samples under a header that
+// declares `declared` samples (the mixer sizes its buffer by the header and
+// writes every frame into it). `blocks` under 128.
+std::string flac_declaring_fewer(uint32_t declared, int blocks);

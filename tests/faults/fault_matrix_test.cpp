@@ -163,7 +163,9 @@ change ogg_declaring_hours(const char* path)
     return [=] { write_file(path, ogg_declaring(ogg_bytes(8000, 800), 1u << 28)); };
 }
 change ogg_at_one_hertz(const char* path) { return [=] { write_file(path, ogg_at_rate(ogg_bytes(8000, 800), 1)); }; }
-change flac(const char* path) { return [=] { write_file(path, "fLaC" + std::string(38, '\0')); }; }
+// A 742-byte FLAC file declaring 100 samples and holding 204 800: the
+// mixer's reader wrote them past its buffer (a crash).
+change flac(const char* path) { return [=] { write_file(path, flac_declaring_fewer(100, 50)); }; }
 
 struct fault_case {
     std::string name;
