@@ -113,8 +113,9 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
 }
 
 // Walks a WAV file's chunks to its data chunk. False, with the reason, when
-// the samples there play longer than a sound may, by the format chunk before
-// them (for compressed formats, at the most samples a byte can hold). A data
+// the samples from there on play longer than a sound may, by the format
+// chunk before them (for compressed formats, at the most samples a byte can
+// hold). A data
 // chunk that claims more bytes than the file holds is cut down to what it
 // holds, and `cut` says so: SDL's WAV reader allocates the claim before it
 // reads (a 64-byte file claimed 2.8 GB), then plays what it found.
@@ -139,8 +140,9 @@ static bool wav_checked(std::vector<Uint8>& f, bool& cut, std::string& reason)
                     f[pos + 4 + i] = Uint8(held >> 8 * i);
                 cut = true;
             }
-            // (Without a format chunk first the reader refuses the file.)
-            return channels == 0 || short_enough((Uint64)std::min<size_t>(length, held) * 8 / (channels * bits), rate, reason);
+            // Counted to the file's end, all SDL's reader could take. (Without
+            // a format chunk first it refuses the file.)
+            return channels == 0 || short_enough((Uint64)held * 8 / (channels * bits), rate, reason);
         }
         if (held < (size_t)length + (length & 1))
             return true;
