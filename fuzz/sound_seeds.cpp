@@ -3,30 +3,10 @@
 // The first byte of each file picks the sound it is fed as (see fuzz_sound.cpp).
 //   build-fuzz/fuzz/sound_seeds fuzz/corpus-sound
 #include "tests/sound_files.h"
-#include "tools/assetgen/ogg_write.h"
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
-
-static std::string ogg_bytes(const std::string& scratch, int rate, int frames)
-{
-    std::vector<float> left(frames), right(frames);
-    for (int i = 0; i < frames; i++) {
-        left[i] = 0.3f * (float)std::sin(i * 0.05);
-        right[i] = (i / 40) % 2 ? 0.2f : -0.2f;
-    }
-    if (!write_ogg(scratch, left, right, rate, 1234))
-        return "";
-    std::ifstream in(scratch, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    std::remove(scratch.c_str());
-    return s.str();
-}
 
 int main(int argc, char** argv)
 {
@@ -35,7 +15,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string dir = argv[1];
-    std::string ogg = ogg_bytes(dir + "/.ogg.tmp", 8000, 800);
+    std::string ogg = ogg_bytes(8000, 800);
     if (ogg.empty()) {
         fprintf(stderr, "sound_seeds: cannot encode Ogg Vorbis\n");
         return 1;
@@ -57,6 +37,11 @@ int main(int argc, char** argv)
         {"voc-claiming-16mb-0", 0, voc_claiming_16mb(8000, 20)},
         {"voc-silence-after-end-1", 1, voc_silence_after_end(8000, 20)},
         {"aiff-declaring-more-0", 0, aiff_declaring_more(8000, 1, 20)},
+        {"wav-for-hours-1", 1, wav_bytes(1, 1, 8, 1000)},
+        {"aiff-for-hours-2", 2, aiff_bytes(2, 1, 1400)},
+        {"ogg-declaring-hours-0", 0, ogg_declaring(ogg, 1u << 28)},
+        {"ogg-at-one-hertz-1", 1, ogg_at_rate(ogg, 1)},
+        {"flac-declaring-fewer-0", 0, flac_declaring_fewer(100, 3)},
     };
     for (const seed& s : seeds)
         std::ofstream(dir + "/" + s.name, std::ios::binary) << s.which + s.bytes;

@@ -11,6 +11,8 @@
 #include <vector>
 #include <sys/stat.h>
 
+static Uint32 be32(const Uint8* p) { return (Uint32)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
+
 // Walks the chunks of a PNG file; true when they reach IEND inside the file.
 static bool png_complete(const std::vector<Uint8>& f, std::string& reason)
 {
@@ -20,7 +22,7 @@ static bool png_complete(const std::vector<Uint8>& f, std::string& reason)
             reason = "file ends before its IEND chunk";
             return false;
         }
-        Uint32 length = (Uint32)f[pos] << 24 | f[pos + 1] << 16 | f[pos + 2] << 8 | f[pos + 3];
+        Uint32 length = be32(&f[pos]);
         std::string type((const char*)&f[pos + 4], 4);
         if (length > 0x7FFFFFFF || f.size() - pos - 8 < (size_t)length + 4) {
             reason = "file ends inside its " + type + " chunk";
@@ -59,9 +61,18 @@ SDL_Surface* load_picture(const char* path)
     }
     static const Uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::string reason;
-    if (bytes.size() >= 8 && memcmp(bytes.data(), signature, 8) == 0 && !png_complete(bytes, reason)) {
+    bool png = bytes.size() >= 8 && memcmp(bytes.data(), signature, 8) == 0;
+    if (png && !png_complete(bytes, reason)) {
         IMG_SetError("%s", reason.c_str());
         return NULL;
+    }
+    // The header comes first, and holds the size.
+    if (png && bytes.size() >= 24 && memcmp(&bytes[12], "IHDR", 4) == 0) {
+        Uint32 w = be32(&bytes[16]), h = be32(&bytes[20]);
+        if ((Uint64)w * h > largest_picture_pixels) {
+            IMG_SetError(picture_too_large, w, h, (unsigned)(largest_picture_pixels >> 20));
+            return NULL;
+        }
     }
     return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
 }

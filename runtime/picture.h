@@ -6,9 +6,17 @@
 
 #include <SDL.h>
 
-// IMG_Load, but a PNG file that ends before its IEND chunk is refused with
-// IMG_GetError() saying so: the image loader ignores short reads, and on such
-// a file it can re-read a stale chunk header forever.
+// The most pixels a picture may have, 64 megapixels: the demo's largest has
+// 2.6, and a PNG of 750 KB can declare 16000 x 16000 (1 GB decoded).
+const Uint64 largest_picture_pixels = Uint64(64) << 20;
+// Why a picture of that size is refused, for printf: width, height,
+// megapixels allowed.
+const char* const picture_too_large = "picture is %u x %u pixels, over the %u megapixels a picture may have";
+
+// IMG_Load, with IMG_GetError() saying why a PNG file is refused before the
+// image loader sees it: one that ends before its IEND chunk (the image loader
+// ignores short reads, and on such a file it can re-read a stale chunk header
+// forever), or one whose header declares more pixels than a picture may have.
 SDL_Surface* load_picture(const char* path);
 
 SDL_Surface* display_copy(const char* path, SDL_Surface* loaded);

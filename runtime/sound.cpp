@@ -1,8 +1,11 @@
 #include "sound.h"
 
 #include "file_bytes.h"
+#include "ogg_length.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,12 +14,38 @@ static Uint32 be32(const Uint8* p) { return (Uint32)p[0] << 24 | p[1] << 16 | p[
 
 static Uint32 be16(const Uint8* p) { return p[0] << 8 | p[1]; }
 
+static Uint32 le32(const Uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24; }
+
+static Uint32 le16(const Uint8* p) { return p[0] | p[1] << 8; }
+
+// False, with the reason, when `frames` at `rate` play longer than a sound
+// may. A rate of 0 is left to the mixer, which refuses it.
+static bool short_enough(Uint64 frames, Uint32 rate, std::string& reason)
+{
+    if (rate == 0 || frames <= (Uint64)longest_sound_s * rate)
+        return true;
+    char says[100];
+    snprintf(says, sizeof says, "sound plays for %llu s, over the %u s a sound may last",
+             (unsigned long long)((frames + rate - 1) / rate), longest_sound_s);
+    reason = says;
+    return false;
+}
+
+// An AIFF sample rate (an 80-bit float) in whole hertz, as the mixer reads
+// it: 0 (which it refuses) when negative, under 2 Hz or from 2^30 Hz up.
+static Uint32 aiff_rate(const Uint8* x)
+{
+    if (x[0] != 0x40 || x[1] > 0x1C)
+        return 0;
+    return be32(x + 2) >> (30 - x[1]);
+}
+
 // Walks an AIFF (or 8SVX) file's chunks as the mixer does, until it has the
 // two it needs or meets a chunk of length 0 (where it stops and says which is
 // missing). False, with the reason, when the walk would go on past the end
 // of the file (the mixer would read on there for ever), or when the file
 // holds fewer samples than it declares (the mixer would first allocate what
-// is declared, up to 4 GB).
+// is declared, up to 4 GB), or when it plays longer than a sound may.
 static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
 {
     // The mixer takes a file whose FORM length reads "FFIA" (its AIFF tag
@@ -33,6 +62,7 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
     const char* second = svx ? "BODY" : "SSND";
     bool found_first = false, found_second = false;
     Uint32 declared = 0; // bytes of samples, in the mixer's own 32-bit sum
+    Uint32 frames = 0, rate = 0;
     size_t start = 0;
     for (;;) {
         if (f.size() - pos < 8) {
@@ -44,27 +74,33 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
         size_t body = pos + 8;
         if (length == 0)
             return true;
-        if ((type == "COMM" || type == "SSND") && f.size() - body < 8) {
+        size_t needed = type == "COMM" ? 18 : type == "SSND" ? 8 : type == "VHDR" ? 14 : 0;
+        if (f.size() - body < needed) {
             reason = "file ends inside its " + type + " chunk";
             return false;
         }
         if (type == first) {
             found_first = true;
-            if (!svx)
+            if (svx) {
+                rate = be16(&f[body + 12]);
+            } else {
                 declared = be16(&f[body]) * be32(&f[body + 2]) * (be16(&f[body + 6]) / 8);
+                frames = be32(&f[body + 2]);
+                rate = aiff_rate(&f[body + 8]);
+            }
         }
         if (type == second) {
             found_second = true;
             start = svx ? body : body + 8 + be32(&f[body]);
             if (svx)
-                declared = length;
+                declared = frames = length;
         }
         if (found_first && found_second) {
             if (start > f.size() || f.size() - start < declared) {
                 reason = "file holds fewer samples than it declares";
                 return false;
             }
-            return true;
+            return short_enough(frames, rate, reason);
         }
         // An odd length is followed by a pad byte.
         size_t next = (size_t)length + (length & 1);
@@ -76,29 +112,43 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
     }
 }
 
-// A WAV file's data chunk that claims more bytes than the file holds, cut
-// down to what it holds: SDL's WAV reader allocates the claim before it
-// reads (a 64-byte file claimed 2.8 GB), then plays what it found. True when
-// the length was changed.
-static bool clamp_wav_data(std::vector<Uint8>& f)
+// Walks a WAV file's chunks to its data chunk. False, with the reason, when
+// the samples from there on play longer than a sound may, by the format
+// chunk before them (for compressed formats, at the most samples a byte can
+// hold). A data
+// chunk that claims more bytes than the file holds is cut down to what it
+// holds, and `cut` says so: SDL's WAV reader allocates the claim before it
+// reads (a 64-byte file claimed 2.8 GB), then plays what it found.
+static bool wav_checked(std::vector<Uint8>& f, bool& cut, std::string& reason)
 {
+    cut = false;
+    Uint32 channels = 0, rate = 0, bits = 0;
     // Both readers also take a file that starts at "WAVE", without the RIFF
     // header.
     for (size_t pos = memcmp(f.data(), "WAVE", 4) == 0 ? 4 : 12; f.size() - pos >= 8;) {
-        Uint32 length = f[pos + 4] | f[pos + 5] << 8 | f[pos + 6] << 16 | (Uint32)f[pos + 7] << 24;
+        Uint32 length = le32(&f[pos + 4]);
         size_t held = f.size() - pos - 8;
+        if (memcmp(&f[pos], "fmt ", 4) == 0 && length >= 16 && held >= 16) {
+            channels = le16(&f[pos + 10]);
+            rate = le32(&f[pos + 12]);
+            // 4 bits a sample at the least: ADPCM's nibbles.
+            bits = std::max(le16(&f[pos + 22]), 4u);
+        }
         if (memcmp(&f[pos], "data", 4) == 0) {
-            if (length <= held)
-                return false;
-            for (int i = 0; i < 4; i++)
-                f[pos + 4 + i] = Uint8(held >> 8 * i);
-            return true;
+            if (length > held) {
+                for (int i = 0; i < 4; i++)
+                    f[pos + 4 + i] = Uint8(held >> 8 * i);
+                cut = true;
+            }
+            // Counted to the file's end, all SDL's reader could take. (Without
+            // a format chunk first it refuses the file.)
+            return channels == 0 || short_enough((Uint64)held * 8 / (channels * bits), rate, reason);
         }
         if (held < (size_t)length + (length & 1))
-            return false;
+            return true;
         pos += 8 + (size_t)length + (length & 1);
     }
-    return false;
+    return true;
 }
 
 Mix_Chunk* load_sound(const char* path)
@@ -109,20 +159,34 @@ Mix_Chunk* load_sound(const char* path)
         std::vector<Uint8> bytes;
         read_file_bytes(file, bytes, SIZE_MAX);
         std::string reason;
-        bool aiff = bytes.size() >= 4 && memcmp(bytes.data(), "FORM", 4) == 0;
+        bool cut = false;
+        auto starts = [&](const char* magic) { return bytes.size() >= 4 && memcmp(bytes.data(), magic, 4) == 0; };
         // The mixer's reader of Creative Voice files takes a block's claimed
         // length on trust, reads on past the end-of-data block into a
         // buffer sized for the blocks before, and divides by a channel count
         // of 0 on a mono extended block; no check short of its own decoding
-        // would keep it safe.
-        if (bytes.size() >= 4 && memcmp(bytes.data(), "Crea", 4) == 0)
+        // would keep it safe. Its FLAC reader copies every frame it decodes
+        // into a buffer sized by the sample count the header declares,
+        // without a bound.
+        if (starts("Crea")) {
             reason = "Creative Voice files are not supported";
-        if (!reason.empty() || (aiff && !aiff_complete(bytes, reason))) {
+        } else if (starts("fLaC")) {
+            reason = "FLAC files are not supported";
+        } else if (starts("FORM")) {
+            aiff_complete(bytes, reason);
+        } else if (bytes.size() >= 12 && (starts("RIFF") || starts("WAVE"))) {
+            wav_checked(bytes, cut, reason);
+        } else if (starts("OggS")) {
+            // The mixer decodes as many frames as the stream's pages declare.
+            Uint64 frames;
+            Uint32 rate;
+            if (ogg_length(bytes.data(), bytes.size(), frames, rate))
+                short_enough(frames, rate, reason);
+        }
+        if (!reason.empty()) {
             SDL_RWclose(file);
             SDL_SetError("%s", reason.c_str());
-        } else if (bytes.size() >= 12 && bytes.size() <= 0x7FFFFFFF &&
-                   (memcmp(bytes.data(), "RIFF", 4) == 0 || memcmp(bytes.data(), "WAVE", 4) == 0) &&
-                   clamp_wav_data(bytes)) {
+        } else if (cut && bytes.size() <= 0x7FFFFFFF) {
             // (A memory stream takes its size as an int: a larger file goes
             // to the mixer as it is.)
             SDL_RWclose(file);

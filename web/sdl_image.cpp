@@ -1,10 +1,13 @@
-// IMG_Load for the browser: PNG through stb_image, into the surfaces
+// IMG_Load for the browser: PNG through stb_image (a picture larger than the
+// program allows refused from its header), into the surfaces
 // SDL_image gives natively (24-bit R, G, B bytes, or 32-bit R, G, B, A with
 // per-pixel alpha), with SDL_image's failure texts.
 #include <SDL_image.h>
 
 #include "web.h"
 #include "tools/fnv1a/fnv1a.h"
+
+#include "../runtime/picture.h"
 
 #include <string.h>
 
@@ -58,6 +61,7 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
     const Uint8* bytes = web_rw_rest(src, &size);
     static const Uint8 png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     SDL_Surface* s = NULL;
+    int w, h, n;
     Uint64 digest = ahead.empty() ? 0 : digest_of(bytes, size);
     for (size_t i = 0; i < ahead.size() && !s; i++)
         if (ahead[i].size == size && ahead[i].digest == digest) {
@@ -68,8 +72,9 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
         // decoded ahead
     } else if (size < 8 || memcmp(bytes, png_signature, 8) != 0) {
         SDL_SetError("Unsupported image format");
+    } else if (stbi_info_from_memory(bytes, size, &w, &h, &n) && (Uint64)w * h > largest_picture_pixels) {
+        SDL_SetError(picture_too_large, (unsigned)w, (unsigned)h, (unsigned)(largest_picture_pixels >> 20));
     } else {
-        int w, h, n;
         Uint8* decoded = stbi_load_from_memory(bytes, size, &w, &h, &n, 0);
         if (!decoded) {
             const char* why = stbi_failure_reason();

@@ -8,6 +8,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -265,6 +271,74 @@ TEST(Generator, WritesTheSameBytesOnEveryRun)
     for (const char* f : data_files)
         EXPECT_TRUE(slurp(out_dir + "/" + f) == slurp(again + "/" + f)) << f << " differs between runs";
     std::system(("rm -rf " + again).c_str());
+}
+
+// The first file under `dir` that process `pid` holds open with a name
+// holding `part`, or "".
+std::string open_file(pid_t pid, const std::string& dir, const std::string& part)
+{
+    std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::string found;
+    if (DIR* d = opendir(fds.c_str())) {
+        while (dirent* e = readdir(d)) {
+            char target[4096];
+            ssize_t n = readlink((fds + "/" + e->d_name).c_str(), target, sizeof target - 1);
+            std::string t(target, n > 0 ? n : 0);
+            if (found.empty() && t.rfind(dir + "/", 0) == 0 && t.find(part) != std::string::npos)
+                found = t;
+        }
+        closedir(d);
+    }
+    return found;
+}
+
+// Files of an earlier run stay whole when a run is interrupted: each file is
+// either as it was or as a whole run writes it, and no temporary is left.
+// The generator is stopped while it writes a song (seconds of encoding).
+TEST(Generator, AnInterruptedRunLeavesEveryFileWhole)
+{
+    char tmpl[] = "/tmp/assetgen_stopped_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string dir = tmpl;
+    ASSERT_EQ(mkdir((dir + "/data").c_str(), 0755), 0);
+    const std::string earlier = "an earlier run's file\n";
+    for (const char* f : data_files)
+        std::ofstream(dir + "/" + f, std::ios::binary) << earlier;
+
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        execl(ASSETGEN_PATH, ASSETGEN_PATH, dir.c_str(), (char*)NULL);
+        _exit(127);
+    }
+    std::string writing;
+    for (int tries = 0; tries < 60000 && writing.empty(); tries++) {
+        writing = open_file(pid, dir, ".ogg");
+        if (writing.empty())
+            usleep(1000);
+    }
+    kill(pid, SIGTERM);
+    int status;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_FALSE(writing.empty()) << "no song was written within a minute";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
+
+    int kept = 0;
+    for (const char* f : data_files) {
+        std::string now = slurp(dir + "/" + f);
+        kept += now == earlier;
+        EXPECT_TRUE(now == earlier || now == slurp(out_dir + "/" + f))
+            << f << ": neither the earlier file nor a whole one (" << now.size() << " bytes; stopped while writing " << writing << ")";
+    }
+    EXPECT_GT(kept, 0) << "every file was replaced, though a song was being written";
+    for (const std::string sub : {"", "/data"})
+        if (DIR* d = opendir((dir + sub).c_str())) {
+            while (dirent* e = readdir(d))
+                EXPECT_EQ(std::string(e->d_name).find(".tmp-"), std::string::npos) << "left behind: " << e->d_name;
+            closedir(d);
+        }
+    std::system(("rm -rf " + dir).c_str());
 }
 
 // CMake and the scripts read data_files.h's quoted paths with a pattern of

@@ -97,7 +97,10 @@ change truncated(const char* path)
     };
 }
 change not_data(const char* path) { return [=] { write_file(path, "This is a text file, not data.\n"); }; }
-// The largest size libpng accepts: 4 TB of surface, which no machine gives.
+// Sizes over the 64 megapixels a picture may have, refused from the header:
+// one pixel over, the largest size libpng accepts (4 TB of surface), and one
+// beyond libpng's limits.
+change just_over(const char* path) { return [=] { write_file(path, png_declaring(8193, 8192)); }; }
 change huge(const char* path) { return [=] { write_file(path, png_declaring(1000000, 1000000)); }; }
 change beyond_libpng(const char* path) { return [=] { write_file(path, png_declaring(0x7FFFFFFF, 0x7FFFFFFF)); }; }
 change sized(const char* path, int w, int h)
@@ -141,6 +144,28 @@ change aiff_declaring(const char* path) { return [=] { write_file(path, aiff_dec
 // Found by fuzz/fuzz_sound: a WAV whose data chunk claims far more than the
 // file holds; SDL's reader allocated the claim. It plays what it holds.
 change wav_claiming(const char* path) { return [=] { write_file(path, wav_claiming_more(44100, 2, 16, 13230)); }; }
+change aiff_header_only(const char* path) { return [=] { write_file(path, "FORM8SVX"); }; }
+// Small files that declare long sounds: the mixer would decode and convert
+// them whole to its 44 100 Hz at start-up (8 KB of WAV at 1 Hz cost 1.5 GB),
+// so the program refuses any that plays longer than ten minutes.
+change wav_lasting(const char* path, int seconds)
+{
+    return [=] { write_file(path, wav_bytes(1, 1, 8, seconds)); };
+}
+change wav_for_hours(const char* path) { return wav_lasting(path, 8000); }
+change wav_ten_minutes(const char* path) { return wav_lasting(path, 600); }
+change aiff_for_hours(const char* path) { return [=] { write_file(path, aiff_bytes(2, 1, 1400)); }; }
+// Ogg Vorbis of 800 frames at 8000 Hz declaring a rate of 1 Hz, and the same
+// whose last page declares 2^28 frames: the decoder the mixer sizes its
+// buffer by counts what the pages hold, so that one plays.
+change ogg_declaring_hours(const char* path)
+{
+    return [=] { write_file(path, ogg_declaring(ogg_bytes(8000, 800), 1u << 28)); };
+}
+change ogg_at_one_hertz(const char* path) { return [=] { write_file(path, ogg_at_rate(ogg_bytes(8000, 800), 1)); }; }
+// A 742-byte FLAC file declaring 100 samples and holding 204 800: the
+// mixer's reader wrote them past its buffer (a crash).
+change flac(const char* path) { return [=] { write_file(path, flac_declaring_fewer(100, 50)); }; }
 
 struct fault_case {
     std::string name;
@@ -175,27 +200,23 @@ std::string mix_says(const std::string& reason)
 {
     return "Mix_LoadWAV: " + std::string(sample_path) + ": " + reason + "\n";
 }
-const char* libpng_limits = "libpng warning: Image width exceeds user limit in IHDR\n"
-                            "libpng warning: Image height exceeds user limit in IHDR\n"
-                            "libpng error: Invalid IHDR data\n";
 
-// What keeps a picture from loading, and what is said for it: the image
-// library's lines first, then the program's line with its reason.
+// What keeps a picture from loading, and the reason the program's line gives.
 struct load_fault {
     const char* name;
     change (*make)(const char* path);
-    const char* library_says;
     const char* reason;
     bool reason_names_file; // the reason goes on with the file's path
 };
 // clang-format off
 const load_fault load_faults[] = {
-    {"Missing", missing, "", "Couldn't open ", true},
-    {"Empty", empty, "", "file is empty", false},
-    {"Truncated", truncated, "", "file ends inside its IDAT chunk", false},
-    {"NotAPicture", not_data, "", "Unsupported image format", false},
-    {"HugeDeclaredSize", huge, "", "Out of memory", false},
-    {"BeyondLibpngLimits", beyond_libpng, libpng_limits, "Error reading the PNG file.", false},
+    {"Missing", missing, "Couldn't open ", true},
+    {"Empty", empty, "file is empty", false},
+    {"Truncated", truncated, "file ends inside its IDAT chunk", false},
+    {"NotAPicture", not_data, "Unsupported image format", false},
+    {"JustOverTheLargestSize", just_over, "picture is 8193 x 8192 pixels, over the 64 megapixels a picture may have", false},
+    {"HugeDeclaredSize", huge, "picture is 1000000 x 1000000 pixels, over the 64 megapixels a picture may have", false},
+    {"BeyondLibpngLimits", beyond_libpng, "picture is 2147483647 x 2147483647 pixels, over the 64 megapixels a picture may have", false},
 };
 // clang-format on
 
@@ -213,6 +234,47 @@ const odd_picture odd_pictures[] = {
     {"Alpha", [](const char* p) { return kind(p, png_kind::rgba); }},
     {"GreyAlpha", [](const char* p) { return kind(p, png_kind::grey_alpha); }},
 };
+
+// What is wrong with a sound file, and why the mixer then has no sound
+// (null when it plays). Only the first sound's failure is said.
+struct sound_fault {
+    const char* name;
+    change (*make)(const char* path);
+    const char* reason;
+    bool reason_names_file = false; // the reason goes on with the file's path
+};
+// clang-format off
+const sound_fault sound_faults[] = {
+    {"Missing", missing, "Couldn't open ", true},
+    {"Empty", empty, "Unrecognized sound file type"},
+    {"Truncated", truncated, nullptr},
+    {"NotASound", not_data, "Unrecognized sound file type"},
+    {"WavClaimingMoreThanItHolds", wav_claiming, nullptr},
+    {"Aiff", aiff, nullptr},
+    {"ChunkPastItsEnd", chunk_past_end, "file ends inside its APPL chunk"},
+    {"Voc", voc, "Creative Voice files are not supported"},
+    {"VocClaimingMoreThanItHolds", voc_claiming_more, "Creative Voice files are not supported"},
+    {"VocSilenceAfterItsEnd", voc_silence_after, "Creative Voice files are not supported"},
+    {"AiffDeclaringMoreThanItHolds", aiff_declaring, "file holds fewer samples than it declares"},
+    {"AiffHeaderOnly", aiff_header_only, "file ends inside its FORM header"},
+    {"AiffWithoutSamples", aiff_without_samples, "file ends before its SSND chunk"},
+    {"WavForHours", wav_for_hours, "sound plays for 8000 s, over the 600 s a sound may last"},
+    {"WavOfTenMinutes", wav_ten_minutes, nullptr},
+    {"AiffForHours", aiff_for_hours, "sound plays for 700 s, over the 600 s a sound may last"},
+    {"OggDeclaringHours", ogg_declaring_hours, nullptr},
+    {"OggAtOneHertz", ogg_at_one_hertz, "sound plays for 800 s, over the 600 s a sound may last"},
+    {"Flac", flac, "FLAC files are not supported"},
+};
+// clang-format on
+
+// The two sounds: the first one's failure is said, the second fails without
+// a word.
+struct sound {
+    const char* name;
+    const char* path;
+    bool says;
+};
+const sound sounds[] = {{"Sample", sample_path, true}, {"Paras", paras_path, false}};
 
 // With every data file missing, each scene picture is missed in loading order.
 std::string every_scene_picture_missing()
@@ -233,7 +295,7 @@ std::string row_name(const picture& p, const char* fault)
 
 // Rows with something of their own to say, and the rows made from the tables
 // above: every picture with every load fault and with every odd size and
-// format.
+// format, every sound with every sound fault.
 std::vector<fault_case> matrix()
 {
     // name, change to the working set, driver made to fail, exit status,
@@ -244,31 +306,6 @@ std::vector<fault_case> matrix()
         {"EveryFileInPlace", [] {}, nullptr, 0, "", "", 2, all, true},
         {"EveryFileMissing", [] { for (const char* f : data_files) remove(f); }, nullptr, 0,
             every_scene_picture_missing(), mix_says(couldnt_open(sample_path)), 0, "", true},
-
-        {"SampleMissing", missing(sample_path), nullptr, 0, "", mix_says(couldnt_open(sample_path)), 1, all},
-        {"SampleEmpty", empty(sample_path), nullptr, 0, "", mix_says("Unrecognized sound file type"), 1, all},
-        {"SampleTruncated", truncated(sample_path), nullptr, 0, "", "", 2, all},
-        {"SampleNotASound", not_data(sample_path), nullptr, 0, "", mix_says("Unrecognized sound file type"), 1, all},
-        {"SampleWavClaimingMoreThanItHolds", wav_claiming(sample_path), nullptr, 0, "", "", 2, all},
-        {"SampleAiff", aiff(sample_path), nullptr, 0, "", "", 2, all},
-        {"SampleChunkPastItsEnd", chunk_past_end(sample_path), nullptr, 0, "", mix_says("file ends inside its APPL chunk"), 1, all},
-        {"SampleVoc", voc(sample_path), nullptr, 0, "", mix_says("Creative Voice files are not supported"), 1, all},
-        {"SampleVocClaimingMoreThanItHolds", voc_claiming_more(sample_path), nullptr, 0, "", mix_says("Creative Voice files are not supported"), 1, all},
-        {"SampleVocSilenceAfterItsEnd", voc_silence_after(sample_path), nullptr, 0, "", mix_says("Creative Voice files are not supported"), 1, all},
-        {"SampleAiffDeclaringMoreThanItHolds", aiff_declaring(sample_path), nullptr, 0, "", mix_says("file holds fewer samples than it declares"), 1, all},
-        {"SampleAiffHeaderOnly", [] { write_file(sample_path, "FORM8SVX"); }, nullptr, 0, "", mix_says("file ends inside its FORM header"), 1, all},
-        {"SampleAiffWithoutSamples", aiff_without_samples(sample_path), nullptr, 0, "", mix_says("file ends before its SSND chunk"), 1, all},
-
-        {"ParasMissing", missing(paras_path), nullptr, 0, "", "", 1, all},
-        {"ParasEmpty", empty(paras_path), nullptr, 0, "", "", 1, all},
-        {"ParasTruncated", truncated(paras_path), nullptr, 0, "", "", 2, all},
-        {"ParasNotASound", not_data(paras_path), nullptr, 0, "", "", 1, all},
-        {"ParasWavClaimingMoreThanItHolds", wav_claiming(paras_path), nullptr, 0, "", "", 2, all},
-        {"ParasAiff", aiff(paras_path), nullptr, 0, "", "", 2, all},
-        {"ParasChunkPastItsEnd", chunk_past_end(paras_path), nullptr, 0, "", "", 1, all},
-        {"ParasVocSilenceAfterItsEnd", voc_silence_after(paras_path), nullptr, 0, "", "", 1, all},
-        {"ParasAiffDeclaringMoreThanItHolds", aiff_declaring(paras_path), nullptr, 0, "", "", 1, all},
-        {"ParasAiffWithoutSamples", aiff_without_samples(paras_path), nullptr, 0, "", "", 1, all},
 
         // The one pixel of the hidden picture lies under the background.
         {"SatanOnePixel", sized(satan_path, 1, 1), nullptr, 0, "", "", 2, all_but(&find_picture(satan_path))},
@@ -283,18 +320,26 @@ std::vector<fault_case> matrix()
             // A font strip that fails to load is not the program's to
             // mention: its words are never shown.
             if (&p == &font_strip) {
-                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, f.library_says, "", 2, all});
+                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", 2, all});
                 continue;
             }
             std::string reason = f.reason + std::string(f.reason_names_file ? p.path : "");
             cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0,
-                             f.library_says + cannot_load(p.path, reason), "", 2, all_but(&p)});
+                             cannot_load(p.path, reason), "", 2, all_but(&p)});
         }
     }
     for (const picture& p : pictures)
         for (const odd_picture& f : odd_pictures)
             if (row_name(p, f.name) != "SatanOnePixel")
                 cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", 2, all});
+    for (const sound& s : sounds) {
+        for (const sound_fault& f : sound_faults) {
+            std::string said;
+            if (f.reason && s.says)
+                said = mix_says(f.reason + std::string(f.reason_names_file ? s.path : ""));
+            cases.push_back({s.name + std::string(f.name), f.make(s.path), nullptr, 0, "", said, f.reason ? 1 : 2, all});
+        }
+    }
     return cases;
 }
 

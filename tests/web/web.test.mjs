@@ -168,10 +168,105 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
   }
 });
 
-test('a missing picture and sound, and files that are neither, give the native messages; the run goes on', async () => {
+// "Play again" twenty times in one page, each run on the driven clock to the
+// second scene (both scenes' pictures loaded, both sounds started), then
+// Escape. After a garbage collection, what the page holds once the next run
+// is prepared stays, after the twentieth run, within 5 MB of what it held
+// after the first: the WebAssembly memory of the program's instances still
+// alive (each run is a fresh instance) and the JavaScript heap.
+test('play again twenty times: the memory held stays within 5 MB of the first run\'s', async () => {
+  const server = await serve(SITE);
+  const b = await launch();
+  try {
+    const page = b.page;
+    await page.addInitScript(() => {
+      window.demoInstances = [];
+      let create;
+      Object.defineProperty(window, 'createDemo', {
+        configurable: true,
+        get: () => create,
+        set: (made) => {
+          create = (options) => made(options).then((m) => {
+            window.demoInstances.push(new WeakRef(m));
+            return m;
+          });
+        },
+      });
+    });
+    const cdp = await page.context().newCDPSession(page);
+    const held = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      await cdp.send('HeapProfiler.collectGarbage');
+      const js = (await cdp.send('Runtime.getHeapUsage')).usedSize;
+      const [wasm, alive] = await page.evaluate(() => {
+        const live = window.demoInstances.map((r) => r.deref()).filter(Boolean);
+        return [live.reduce((n, m) => n + m.HEAP8.buffer.byteLength, 0), live.length];
+      });
+      return { js, wasm, alive };
+    };
+    const reading = 19000;
+    await page.goto(`${server.url}?still=${reading}&seed=${SEED}`);
+    const after = [];
+    for (let run = 1; run <= 20; run++) {
+      await holdAt(page, reading);
+      await page.evaluate(() => { window.demo.picturesAhead = false; });
+      await page.keyboard.down('Escape');
+      await page.evaluate(() => window.demo.resume());
+      await page.waitForFunction(() => window.demo.done && window.demo.picturesAhead, null, { timeout: 60000 });
+      await page.keyboard.up('Escape');
+      if (run === 1 || run === 20)
+        after[run] = await held();
+      await page.evaluate(() => document.getElementById('again').click());
+    }
+    assert.equal(await page.evaluate(() => window.demo.runs), 21);
+    const mb = (n) => (n / 1048576).toFixed(1);
+    console.log(`play again: after run 1 ${mb(after[1].wasm)} MB of WebAssembly memory in ${after[1].alive} instances, ` +
+                `${mb(after[1].js)} MB of JS heap; after run 20 ${mb(after[20].wasm)} MB in ${after[20].alive}, ${mb(after[20].js)} MB`);
+    assert.ok(Math.abs(after[20].wasm - after[1].wasm) <= 5 * 1048576,
+              `WebAssembly memory: ${mb(after[1].wasm)} MB after run 1, ${mb(after[20].wasm)} MB after run 20`);
+    assert.ok(Math.abs(after[20].js - after[1].js) <= 5 * 1048576,
+              `JS heap: ${mb(after[1].js)} MB after run 1, ${mb(after[20].js)} MB after run 20`);
+    assert.deepEqual(b.errors, []);
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+// A PNG of a header and an end: `w` x `h` pixels declared, none held.
+function pngDeclaring(w, h) {
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++)
+      c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xFFFFFFFF;
+    for (const b of bytes)
+      c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc(body), body.length + 4);
+    return out;
+  };
+  const ihdr = Buffer.alloc(13);
+  ihdr.writeUInt32BE(w, 0);
+  ihdr.writeUInt32BE(h, 4);
+  ihdr.set([8, 2, 0, 0, 0], 8);
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', ihdr), chunk('IEND', Buffer.alloc(0))]);
+}
+
+test('a missing picture and sound, files that are neither, and a picture too large give the native messages; the run goes on', async () => {
   const server = await serve(SITE, {
     'data/cross.png': null,
     'data/sample.ogg': null,
+    'data/tausta.png': pngDeclaring(16000, 16000),
     'data/satan.png': 'not a picture\n',
     'data/paras.ogg': 'not a sound\n',
   });
@@ -189,6 +284,7 @@ test('a missing picture and sound, and files that are neither, give the native m
     const err = log.filter((e) => e.kind === 'stderr').map((e) => e.text);
     assert.deepEqual(out, ['Mix_LoadWAV: data/sample.ogg: Couldn\'t open data/sample.ogg', 'moi', 'moi']);
     assert.deepEqual(err, ['data/cross.png: cannot load picture: Couldn\'t open data/cross.png',
+                           'data/tausta.png: cannot load picture: picture is 16000 x 16000 pixels, over the 64 megapixels a picture may have',
                            'data/satan.png: cannot load picture: Unsupported image format']);
     const shown = await page.evaluate(() => [...document.querySelectorAll('#messages div')].map((d) => d.textContent));
     assert.deepEqual(shown, [out[0], ...err]);

@@ -2,10 +2,14 @@
 // writes them below the directory given as its one argument:
 //   assetgen OUTDIR  ->  OUTDIR/font.png, OUTDIR/data/*.png, OUTDIR/data/*.ogg
 //   assetgen --icon FILE  ->  the desktop icon
-// The output is the same, byte for byte, on every run.
+// The output is the same, byte for byte, on every run. Each file is written
+// under a temporary name beside it and renamed into place when whole, so a
+// failed or interrupted run leaves the files of an earlier one as they were.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -19,8 +23,72 @@
 #include "ogg_write.h"
 #include "pictures.h"
 #include "png_write.h"
+#include "tools/capture/output.h"
 
 namespace {
+
+// Every output gets its temporary before any thread starts, interrupts held
+// meanwhile, so that an interrupt finds them all: it removes them and ends
+// the generator (only async-signal-safe calls in the handler).
+const size_t most_outputs = 8;
+char temp_names[most_outputs][4096];
+volatile sig_atomic_t temp_count;
+std::vector<staged> outputs;
+
+void interrupted(int sig)
+{
+    for (int i = 0; i < temp_count; i++)
+        unlink(temp_names[i]);
+    _exit(128 + sig);
+}
+
+// Holds interrupts, sets the handler and makes the temporaries; the caller
+// lets interrupts in again (threads started meanwhile keep them held). False,
+// said, when a temporary cannot be made.
+bool stage_outputs(const std::vector<std::string>& paths, sigset_t& was)
+{
+    sigset_t hold;
+    sigemptyset(&hold);
+    sigaddset(&hold, SIGINT);
+    sigaddset(&hold, SIGTERM);
+    sigprocmask(SIG_BLOCK, &hold, &was);
+    signal(SIGINT, interrupted);
+    signal(SIGTERM, interrupted);
+    for (const std::string& path : paths) {
+        staged s;
+        std::string error = path + ": name too long";
+        if (outputs.size() == most_outputs || !stage_file(path, s, error) || s.temp.size() >= sizeof temp_names[0]) {
+            std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+            discard(s);
+            for (const staged& o : outputs)
+                discard(o);
+            return false;
+        }
+        std::strcpy(temp_names[outputs.size()], s.temp.c_str());
+        outputs.push_back(s);
+        temp_count = (sig_atomic_t)outputs.size();
+    }
+    return true;
+}
+
+// Writes `path`'s temporary with `write`, then renames it into place; removes
+// it instead when either fails.
+bool write_whole(const std::string& path, const std::function<bool(const std::string&)>& write)
+{
+    for (const staged& s : outputs) {
+        if (s.target != path)
+            continue;
+        std::string error;
+        bool ok = write(s.temp) && commit_files({s}, error);
+        if (!ok) {
+            if (!error.empty())
+                std::fprintf(stderr, "assetgen: %s\n", error.c_str());
+            discard(s);
+        }
+        return ok;
+    }
+    return false;
+}
 
 std::mutex report_lock;
 bool all_ok = true;
@@ -37,7 +105,8 @@ void picture(const std::string& dir, const char* name, Image (*draw)())
 {
     Image img = draw();
     std::string path = dir + "/" + name;
-    report(path, write_png(path, img), std::to_string(img.w) + "x" + std::to_string(img.h));
+    bool ok = write_whole(path, [&](const std::string& temp) { return write_png(temp, img); });
+    report(path, ok, std::to_string(img.w) + "x" + std::to_string(img.h));
 }
 
 } // namespace
@@ -45,8 +114,12 @@ void picture(const std::string& dir, const char* name, Image (*draw)())
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--icon") {
+        sigset_t was;
+        if (!stage_outputs({argv[2]}, was))
+            return 1;
+        sigprocmask(SIG_SETMASK, &was, NULL);
         Image icon = draw_icon();
-        bool ok = write_png(argv[2], icon);
+        bool ok = write_whole(argv[2], [&](const std::string& temp) { return write_png(temp, icon); });
         report(argv[2], ok, "the desktop icon");
         return ok ? 0 : 1;
     }
@@ -64,6 +137,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "assetgen: %s/data: %s\n", dir.c_str(), std::strerror(errno));
         return 1;
     }
+    std::vector<std::string> paths;
+    for (const char* f : data_files)
+        paths.push_back(dir + "/" + f);
+    sigset_t was;
+    if (!stage_outputs(paths, was))
+        return 1;
 
     // The two songs are mixed against each other before encoding (their sum
     // must not clip), so both are synthesised first, then encoded in parallel.
@@ -75,13 +154,14 @@ int main(int argc, char** argv)
     std::thread painter([&] {
         for (auto& p : pictures) picture(dir, p.first, p.second);
     });
+    sigprocmask(SIG_SETMASK, &was, NULL);
     beat = compose_beat();
     synth_drone.join();
     master_pair(drone, beat);
     auto encode = [&](const Song& s, const char* name, int serial) {
         std::string path = dir + "/" + name;
-        report(path, write_ogg(path, s.left, s.right, 44100, serial),
-               std::to_string(s.left.size() / 44100.0).substr(0, 5) + " s");
+        bool ok = write_whole(path, [&](const std::string& temp) { return write_ogg(temp, s.left, s.right, 44100, serial); });
+        report(path, ok, std::to_string(s.left.size() / 44100.0).substr(0, 5) + " s");
     };
     std::thread enc([&] { encode(drone, sample_path, 0x5a4d5001); });
     encode(beat, paras_path, 0x5a4d5002);
