@@ -53,7 +53,7 @@ progress "zipping the served site"
 site=demo-$version-web
 mkdir "$scratch/$site"
 cp -r build-web/site/. LICENSE "$scratch/$site/"
-chmod -R u=rwX,go=rX "$scratch/$site"
+find "$scratch/$site" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
 find "$scratch/$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 (cd "$scratch" && find "$site" -type f | LC_ALL=C sort | zip -q -X -D -9 "$out/$site.zip" -@)
 
