@@ -1,8 +1,8 @@
-// The page around the demo: fetches the eight data files into the program's
-// file system, waits for a gesture (browsers start sound only after one),
-// plays the program, shows its messages, toggles full screen, and offers
-// another run when it ends. The same script runs in the one-file page. The address can ask for a driven clock instead
-// (?still=MS,..., ?bench=1, ?seed=N; see web/seam_web.cpp).
+// The page around the demo: fetches the eight data files (the one-file page
+// carries them) into the program's file system, waits for a gesture (browsers
+// start sound only after one), plays the program, shows its messages, toggles
+// full screen, and offers another run when it ends. The address can ask for a
+// driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see web/seam_web.cpp).
 'use strict';
 
 // data_files.h's list, put in by the build.
