@@ -7,7 +7,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
 import { serve, launch, canvasPixels } from './browser.mjs';
@@ -44,10 +44,14 @@ async function holdAt(page, reading) {
 }
 
 // The page's address: the site served with some data files replaced, or the
-// one-file page from disk.
+// one-file page from disk or served.
 async function open(where, changes = {}) {
   if (where === 'one file')
     return { url: pathToFileURL(ONE_FILE).href, close: async () => {} };
+  if (where === 'one file served') {
+    const server = await serve(dirname(ONE_FILE));
+    return { url: server.url + basename(ONE_FILE), close: server.close };
+  }
   return serve(SITE, changes);
 }
 
@@ -83,6 +87,10 @@ test('every phase renders the native frame at its clock reading', async () => {
 test('the one-file page, opened from disk, renders the native frame at every reading', async () => {
   assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
   await compareStills(READINGS, STILLS, { where: 'one file' });
+});
+
+test('the one-file page, served, renders the native frame', async () => {
+  await compareStills([4320, 30000], STILLS, { where: 'one file served' });
 });
 
 test('the served site opened from disk says on the page why nothing plays and what to open instead', async () => {
