@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes a release into dist/: the Debian package, the one-file page, the
 # served site as a zip, the video, four screenshots, a release note and
-# SHA256SUMS. Installs what it needs (tools/install-deps.sh) and builds as
-# ./test.sh does. Every file's time is the last commit's (SOURCE_DATE_EPOCH),
+# SHA256SUMS. Installs what it needs (tools/install-deps.sh) and builds,
+# through ccache, only what goes into them. Every file's time is the last commit's (SOURCE_DATE_EPOCH),
 # so two releases of the same commit, from any folder, are byte for byte the
 # same. dist/ is replaced only once the whole release is made.
 #   ./release.sh
@@ -23,22 +23,24 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
     SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s)
 fi
-export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C.UTF-8
+export SOURCE_DATE_EPOCH TZ=UTC
 umask 022
 
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-mkdir -p build
 out=$(mktemp -d "$PWD/.dist.tmp-XXXXXX")
 scratch=$(mktemp -d)
 trap 'rm -rf "$out" "$scratch"' EXIT
 
+# A build of its own: no tests or benchmarks, and cpack builds nothing more.
 progress "building the demo, the capture program and the art and music"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" >"$scratch/build.log" 2>&1 || { tail -n 30 "$scratch/build.log" >&2; exit 1; }
+build=build-release
+cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+cmake --build $build -j"$(nproc)" --target demo capture assets package_files >"$scratch/build.log" 2>&1 ||
+  { tail -n 30 "$scratch/build.log" >&2; exit 1; }
 
 progress "making the Debian package"
-(cd "$scratch" && cpack --config "$OLDPWD/build/CPackConfig.cmake" -G DEB -B "$scratch/deb") >"$scratch/cpack.log" 2>&1 ||
+(cd "$scratch" && cpack --config "$OLDPWD/$build/CPackConfig.cmake" -G DEB -B "$scratch/deb") >"$scratch/cpack.log" 2>&1 ||
   { tail -n 30 "$scratch/cpack.log" >&2; exit 1; }
 deb=demo_${version}_$(dpkg --print-architecture).deb
 cp "$scratch/deb/$deb" "$out/$deb"
@@ -59,12 +61,13 @@ find "$scratch/$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 # The capture's default output, H.264 and AAC.
 progress "rendering the video"
-build/capture --out "$out/demo-$version.mp4" >/dev/null
+$build/capture --out "$out/demo-$version.mp4" >/dev/null
 
 # A moment of each scene: the cross splitting over the hat, the circles, the
 # dissolve, the blobs.
 progress "rendering the screenshots"
-build/capture --still 4300,20000,30000,36000 --out-dir "$scratch/stills" >/dev/null 2>&1
+$build/capture --still 4300,20000,30000,36000 --out-dir "$scratch/stills" >/dev/null 2>"$scratch/stills.log" ||
+  { cat "$scratch/stills.log" >&2; exit 1; }
 n=1
 for shot in 04300:split 20000:circles 30000:dissolve 36000:blobs; do
   cp "$scratch/stills/still-${shot%%:*}.png" "$out/demo-$version-$n-${shot#*:}.png"
