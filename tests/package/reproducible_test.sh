@@ -22,7 +22,8 @@ copy() {
     (cd "$source" && git ls-files -z -co --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
       tar -xf - -C "$1"
   else
-    (cd "$source" && tar --exclude=./build --exclude=./build-web --exclude=./dist -cf - .) | tar -xf - -C "$1"
+    (cd "$source" && tar --exclude='./build*' --exclude='./dist' --exclude='./.dist.tmp-*' --exclude=node_modules -cf - .) |
+      tar -xf - -C "$1"
   fi
 }
 
