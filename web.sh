@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The demo in a web browser: installs what it needs, builds the page, the
 # program in WebAssembly and the generated data into build-web/site/ (static
-# files any web host serves as they are), then serves that folder on this
-# machine and prints its address.
+# files any web host serves as they are) and all of it into one file,
+# build-web/demo.html, that plays opened from disk; then serves the site on
+# this machine and prints its address.
 #   ./web.sh               build and serve (PORT=8000 by default)
 #   ./web.sh --build-only  build only
 set -euo pipefail
@@ -34,11 +35,15 @@ for f in "${files[@]}"; do
   mkdir -p "$(dirname "$site/$f")" && cp "build/run/$f" "$site/$f"
 done
 
+# The one-file page.
+node web/one_file.mjs "$site" build-web/demo.html "${files[@]}"
+
 # What a visitor downloads, each file gzipped as a web host would send it.
 gz() { local n=0 f; for f in "$@"; do n=$((n + $(gzip -9 <"$f" | wc -c))); done; echo "$n"; }
 code=$(gz "$site"/index.html "$site"/page.js "$site"/demo.js "$site"/demo.wasm)
 data=$(gz "${files[@]/#/$site/}")
 echo "built $site: $(((code + data) / 1024)) KB to download gzipped: $((code / 1024)) KB page and program, $((data / 1024)) KB data" >&2
+echo "built build-web/demo.html: $(($(stat -c %s build-web/demo.html) / 1024)) KB, plays opened from disk" >&2
 
 [ "$build_only" = 1 ] && exit 0
 port=${PORT:-8000}

@@ -1,8 +1,8 @@
-// The page around the demo: fetches the eight data files into the program's
-// file system, waits for a gesture (browsers start sound only after one),
-// plays the program, shows its messages, toggles full screen, and offers
-// another run when it ends. The address can ask for a driven clock instead
-// (?still=MS,..., ?bench=1, ?seed=N; see web/seam_web.cpp).
+// The page around the demo: fetches the eight data files (the one-file page
+// carries them) into the program's file system, waits for a gesture (browsers
+// start sound only after one), plays the program, shows its messages, toggles
+// full screen, and offers another run when it ends. The address can ask for a
+// driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see web/seam_web.cpp).
 'use strict';
 
 // data_files.h's list, put in by the build.
@@ -49,8 +49,29 @@ let escapeHeld = false;
 let image = null;
 let benchMarks = [];
 
-const files = Promise.all(DATA_FILES.map((name) =>
-  fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null)));
+// The one-file page (demo.html, web/one_file.mjs) carries the program and
+// the data files in window.DEMO_FILES; the served page fetches them.
+const embedded = window.DEMO_FILES || null;
+function fromBase64(text) {
+  const chars = atob(text);
+  const bytes = new Uint8Array(chars.length);
+  for (let i = 0; i < chars.length; i++)
+    bytes[i] = chars.charCodeAt(i);
+  return bytes.buffer;
+}
+const wasmBinary = embedded ? fromBase64(embedded['demo.wasm']) : undefined;
+
+// Opened from disk, the served page is refused every fetch by the browser:
+// it says so and what to open instead, and starts nothing.
+const fromDisk = !embedded && location.protocol === 'file:';
+if (fromDisk) {
+  startCard.hidden = true;
+  document.getElementById('from-disk').hidden = false;
+}
+
+const files = fromDisk ? new Promise(() => {}) : Promise.all(DATA_FILES.map((name) => (embedded
+  ? Promise.resolve(name in embedded ? fromBase64(embedded[name]) : null)
+  : fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null))));
 
 // The browser decodes the sounds while the page waits (the program finds them
 // by their bytes when it loads them); what it cannot decode, the program
@@ -173,6 +194,7 @@ let prepared = null;
 function prepare() {
   prepared = Promise.all([files, soundsDecoded]).then(([data]) => createDemo({
     page,
+    wasmBinary,
     noInitialRun: true,
     print: (t) => programLine(t, false),
     printErr: (t) => programLine(t, true),

@@ -41,6 +41,8 @@ awk '$1 !~ /^d/ { print $1, $2, $6 }' "$work/contents" | sort -k3 >"$work/files"
 -rwxr-xr-x root/root ./usr/bin/demo-capture
 -rwxr-xr-x root/root ./usr/libexec/demo/demo
 -rw-r--r-- root/root ./usr/share/applications/demo.desktop
+-rw-r--r-- root/root ./usr/share/doc/demo/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/demo/copyright
 -rw-r--r-- root/root ./usr/share/icons/hicolor/64x64/apps/demo.png
 -rw-r--r-- root/root ./usr/share/man/man1/demo-capture.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/demo.1.gz

@@ -48,6 +48,6 @@ cd tests/web
 npm=(npm)
 command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
 "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null
-SITE="$OLDPWD/build-web/site" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" \
+SITE="$OLDPWD/build-web/site" ONE_FILE="$OLDPWD/build-web/demo.html" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" \
   FORMATS="$formats" FORMAT_STILLS="$scratch/format-stills" FORMAT_READINGS="$format_readings" \
   node --test web.test.mjs

@@ -1,15 +1,19 @@
 // The demo's page in headless Chromium: frames equal to the native program's,
-// played in real time with its sounds, and bad data handled as natively.
+// played in real time with its sounds, and bad data handled as natively; the
+// one-file page the same, opened from disk; the served site opened from disk
+// says why it cannot play.
 // Run by tests/web/run.sh, which builds the site and the native stills:
-//   SITE=<build-web/site> STILLS=<dir of still-MS.png> READINGS=MS,... SEED=N
+//   SITE=<build-web/site> ONE_FILE=<build-web/demo.html> STILLS=<dir of still-MS.png> READINGS=MS,... SEED=N
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { basename, dirname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
 import { serve, launch, canvasPixels } from './browser.mjs';
 
 const SITE = process.env.SITE;
+const ONE_FILE = process.env.ONE_FILE;
 const STILLS = process.env.STILLS;
 const READINGS = (process.env.READINGS || '').split(',').filter(Boolean).map(Number);
 const SEED = process.env.SEED || '1';
@@ -39,10 +43,22 @@ async function holdAt(page, reading) {
   await page.waitForFunction((r) => window.demo && window.demo.still === r, reading, { timeout: 60000 });
 }
 
-// Renders the page at the readings, with some data files replaced, and
-// compares each frame with the native still.
-async function compareStills(readings, stills, changes = {}) {
-  const server = await serve(SITE, changes);
+// The page's address: the site served with some data files replaced, or the
+// one-file page from disk or served.
+async function open(where, changes = {}) {
+  if (where === 'one file')
+    return { url: pathToFileURL(ONE_FILE).href, close: async () => {} };
+  if (where === 'one file served') {
+    const server = await serve(dirname(ONE_FILE));
+    return { url: server.url + basename(ONE_FILE), close: server.close };
+  }
+  return serve(SITE, changes);
+}
+
+// Renders the page at the readings and compares each frame with the native
+// still.
+async function compareStills(readings, stills, { where = 'served', changes = {} } = {}) {
+  const server = await open(where, changes);
   const b = await launch();
   try {
     await b.page.goto(`${server.url}?still=${readings.join(',')}&seed=${SEED}`);
@@ -68,22 +84,57 @@ test('every phase renders the native frame at its clock reading', async () => {
   await compareStills(READINGS, STILLS);
 });
 
+test('the one-file page, opened from disk, renders the native frame at every reading', async () => {
+  assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
+  await compareStills(READINGS, STILLS, { where: 'one file' });
+});
+
+test('the one-file page, served, renders the native frame', async () => {
+  await compareStills([4320, 30000], STILLS, { where: 'one file served' });
+});
+
+test('the served site opened from disk says on the page why nothing plays and what to open instead', async () => {
+  const b = await launch();
+  try {
+    const page = b.page;
+    await page.goto(pathToFileURL(join(SITE, 'index.html')).href);
+    await page.waitForFunction(() => document.readyState === 'complete', null, { timeout: 10000 });
+    assert.ok(await page.isVisible('#from-disk'), 'the card from disk is shown');
+    assert.ok(!(await page.isVisible('#start')), 'no start card');
+    const text = await page.textContent('#from-disk');
+    assert.match(text, /Nothing plays: opened from disk/);
+    assert.match(text, /web server/);
+    assert.match(text, /Open demo\.html instead/);
+    // A gesture starts nothing.
+    await page.keyboard.press('a');
+    await page.mouse.click(400, 300);
+    const log = await page.evaluate(() => window.demo.log);
+    assert.deepEqual(log, []);
+    assert.deepEqual(b.errors, []);
+  } finally {
+    await b.close();
+  }
+});
+
 test('pictures in every PNG form render as natively', async () => {
   assert.ok(FORMAT_READINGS.length > 0, 'FORMAT_READINGS lists the clock readings');
   const changes = {};
   for (const name of readdirSync(join(FORMATS, 'data')).filter((n) => n.endsWith('.png')))
     changes[`data/${name}`] = readFileSync(join(FORMATS, 'data', name));
-  await compareStills(FORMAT_READINGS, FORMAT_STILLS, changes);
+  await compareStills(FORMAT_READINGS, FORMAT_STILLS, { changes });
 });
 
-test('played in real time: gesture, sounds at their moments, 25 frames a second, full screen, Escape, play again', async () => {
-  const server = await serve(SITE);
+// The served page, and the one-file page opened from disk.
+for (const where of ['served', 'one file'])
+test(`${where}: played in real time: gesture, sounds at their moments, 25 frames a second, full screen, Escape, play again`, async () => {
+  const server = await open(where);
   const b = await launch();
   try {
     const page = b.page;
     await page.goto(server.url);
     assert.ok(await page.isVisible('#start'), 'the start card is shown');
     assert.match(await page.textContent('#start'), /click or press any key to start/);
+    assert.match(await page.textContent('#credits'), /zlib licence/);
     // As a visitor reading the card would, waits for everything to arrive.
     await page.waitForFunction(() => window.demo.readyAt && window.demo.picturesAhead, null, { timeout: 20000 });
     assert.equal(await page.evaluate(() => window.demo.frames.length), 0, 'nothing runs before the gesture');
@@ -95,7 +146,7 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
       const c = window.demo.frameClocks;
       return c.length > 0 && c[c.length - 1] >= 3000;
     }, null, { timeout: 10000 });
-    const shot = PNG.sync.read(await page.screenshot(SHOTS ? { path: join(SHOTS, 'web-opening.png') } : {}));
+    const shot = PNG.sync.read(await page.screenshot(SHOTS && where === 'served' ? { path: join(SHOTS, 'web-opening.png') } : {}));
     let lit = 0;
     for (let i = 0; i < shot.data.length; i += 4)
       lit += shot.data[i] + shot.data[i + 1] + shot.data[i + 2] > 30;
@@ -159,7 +210,7 @@ test('played in real time: gesture, sounds at their moments, 25 frames a second,
     await page.keyboard.up('Escape');
     assert.ok(await page.isVisible('#end'));
     assert.deepEqual(b.errors, []);
-    console.log(`real time: ${inFive / 5} frames a second (${late.length} of ${gaps.length} periods over 41 ms), sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
+    console.log(`${where}, real time: ${inFive / 5} frames a second (${late.length} of ${gaps.length} periods over 41 ms), sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
                 `opening scene's first frames presented at ${clocks[k]} and ${clocks[k + 1]} ms, ` +
                 `the one before at ${clocks[k - 1]} ms`);
   } finally {

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Makes a release into dist/: the Debian package, the one-file page, the
+# served site as a zip, the video, four screenshots, a release note and
+# SHA256SUMS. Installs what it needs (tools/install-deps.sh) and builds,
+# through ccache, only what goes into them. Every file's time is the last commit's (SOURCE_DATE_EPOCH),
+# so two releases of the same commit, from any folder, are byte for byte the
+# same. dist/ is replaced only once the whole release is made.
+#   ./release.sh
+set -euo pipefail
+cd "$(dirname "$0")"
+[ $# -eq 0 ] || { echo "usage: ./release.sh" >&2; exit 2; }
+
+steps=8 step=0
+progress() { step=$((step + 1)); echo "release: [$step/$steps] $*" >&2; }
+
+progress "installing what the release needs"
+tools/install-deps.sh test
+
+version=$(sed -n '1s/^demo (\([^)]*\)).*/\1/p' packaging/changelog)
+[ -n "$version" ] || { echo "release: packaging/changelog names no version" >&2; exit 1; }
+# The last commit's time; without a git checkout, the changelog's.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) ||
+    SOURCE_DATE_EPOCH=$(date -d "$(sed -n 's/^ -- .*>  //p' packaging/changelog | head -n 1)" +%s)
+fi
+export SOURCE_DATE_EPOCH TZ=UTC
+umask 022
+
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+out=$(mktemp -d "$PWD/.dist.tmp-XXXXXX")
+scratch=$(mktemp -d)
+trap 'rm -rf "$out" "$scratch"' EXIT
+
+# A build of its own: no tests or benchmarks, and cpack builds nothing more.
+progress "building the demo, the capture program and the art and music"
+build=build-release
+cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+cmake --build $build -j"$(nproc)" --target demo capture assets package_files >"$scratch/build.log" 2>&1 ||
+  { tail -n 30 "$scratch/build.log" >&2; exit 1; }
+
+progress "making the Debian package"
+(cd "$scratch" && cpack --config "$OLDPWD/$build/CPackConfig.cmake" -G DEB -B "$scratch/deb") >"$scratch/cpack.log" 2>&1 ||
+  { tail -n 30 "$scratch/cpack.log" >&2; exit 1; }
+deb=demo_${version}_$(dpkg --print-architecture).deb
+cp "$scratch/deb/$deb" "$out/$deb"
+
+progress "building the browser version"
+./web.sh --build-only
+cp build-web/demo.html "$out/demo.html"
+
+# The site in a folder of its own, its files in a fixed order with the same
+# time and modes, no extra fields (owners, other times).
+progress "zipping the served site"
+site=demo-$version-web
+mkdir "$scratch/$site"
+cp -r build-web/site/. LICENSE "$scratch/$site/"
+find "$scratch/$site" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+find "$scratch/$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$scratch" && find "$site" -type f | LC_ALL=C sort | zip -q -X -D -9 "$out/$site.zip" -@)
+
+# The capture's default output, H.264 and AAC.
+progress "rendering the video"
+$build/capture --out "$out/demo-$version.mp4" >/dev/null
+
+# A moment of each scene: the cross splitting over the hat, the circles, the
+# dissolve, the blobs.
+progress "rendering the screenshots"
+$build/capture --still 4300,20000,30000,36000 --out-dir "$scratch/stills" >/dev/null 2>"$scratch/stills.log" ||
+  { cat "$scratch/stills.log" >&2; exit 1; }
+n=1
+for shot in 04300:split 20000:circles 30000:dissolve 36000:blobs; do
+  cp "$scratch/stills/still-${shot%%:*}.png" "$out/demo-$version-$n-${shot#*:}.png"
+  n=$((n + 1))
+done
+
+progress "writing the release note and SHA256SUMS"
+cp LICENSE "$out/LICENSE"
+cat >"$out/RELEASE.txt" <<EOF
+demo $version
+
+A short, self-running audiovisual demo: 46 seconds of two scenes at 800 x 600
+with two songs, pictures and music all made by its own code. Under the zlib
+licence (LICENSE).
+
+demo.html
+    The demo in a web browser, in one file: open it (double-click), click or
+    press a key to start. F or a double-click: full screen; Escape: end.
+    Needs a current browser (Chromium, Firefox); no server, no network.
+
+$site.zip
+    The same page as separate files, for a web host: unzip and serve the
+    folder $site (python3 -m http.server in it, for a look on your own
+    machine). Opened from disk it cannot play; demo.html can.
+
+$deb
+    The demo and its capture program for Debian 12 (amd64):
+    sudo apt install ./$deb, then "demo" (full screen; "demo --window"
+    for a window; Escape ends it) or "demo-capture --out demo.mp4".
+    Needs SDL 1.2 (sdl12-compat), SDL_image and SDL_mixer, which apt installs;
+    ffmpeg for demo-capture's MP4 output.
+
+demo-$version.mp4
+    The whole demo rendered frame for frame (H.264 video, AAC sound, 25
+    frames a second): plays in any video player or browser.
+
+demo-$version-1-split.png ... demo-$version-4-blobs.png
+    Four moments: the cross splitting over the hat, the circles, the
+    dissolve, the glowing blobs.
+
+SHA256SUMS
+    Check the files with: sha256sum -c SHA256SUMS
+EOF
+(cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%f\n' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+find "$out" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+chmod 755 "$out"
+
+rm -rf dist
+mv "$out" dist
+echo "release: dist/ for demo $version (times from $(date -u -d "@$SOURCE_DATE_EPOCH" '+%F %T UTC')):" >&2
+(cd dist && LC_ALL=C ls -l --time-style=+ | awk 'NR > 1 { printf "  %10d  %s\n", $5, $NF }')

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Two builds of the same source in two folders of other names and depths, as
+# two clean clones would be, make the same Debian package and the same
+# one-file page, byte for byte (times from SOURCE_DATE_EPOCH, as release.sh
+# sets it). Only what the package and the page hold is built; the compilers
+# go through ccache, so most of the work is linking, the art and music, and
+# packing.
+#
+# usage: reproducible_test.sh SOURCE_DIR
+set -uo pipefail
+source=$1
+
+fail() { echo "reproducible_test: $*" >&2; exit 1; }
+work=$(mktemp -d /tmp/reproducible-test-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+trap "exit 1" TERM INT HUP
+
+# The source as a checkout has it: tracked files and new ones not ignored.
+copy() {
+  mkdir -p "$1"
+  if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+    (cd "$source" && git ls-files -z -co --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
+      tar -xf - -C "$1"
+  else
+    (cd "$source" && tar --exclude='./build*' --exclude='./dist' --exclude='./.dist.tmp-*' --exclude=node_modules -cf - .) |
+      tar -xf - -C "$1"
+  fi
+}
+
+export SOURCE_DATE_EPOCH=1700000000 TZ=UTC
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache CCACHE_NOHASHDIR=1
+command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+
+made() {
+  local tree=$1
+  copy "$tree" || fail "cannot copy the source into $tree"
+  (
+    cd "$tree" && export CCACHE_BASEDIR=$PWD &&
+      cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON &&
+      cmake --build build -j"$(nproc)" --target demo capture assets package_files &&
+      (cd build && cpack -G DEB -B "$tree/deb") &&
+      ./web.sh --build-only
+  ) >"$tree.log" 2>&1 || fail "the build in $tree failed: $(tail -n 20 "$tree.log")"
+}
+made "$work/one/demo"
+made "$work/two/deeper/another-name"
+
+a=$work/one/demo b=$work/two/deeper/another-name
+deb=$(cd "$a/deb" && echo *.deb)
+[ -f "$a/deb/$deb" ] && [ -f "$b/deb/$deb" ] || fail "cpack made $(ls "$a/deb") and $(ls "$b/deb")"
+
+# On a difference: which member of the package, and which files in it differ
+# in their listing (owner, mode, time) or their bytes.
+if ! cmp -s "$a/deb/$deb" "$b/deb/$deb"; then
+  for d in "$a" "$b"; do
+    mkdir "$d/x" && (cd "$d/x" && ar x "../deb/$deb")
+  done
+  report=
+  for m in $(cd "$a/x" && ls); do
+    cmp -s "$a/x/$m" "$b/x/$m" && continue
+    report+="$m differs. "
+    [[ $m == *.tar.* ]] || continue
+    for d in "$a" "$b"; do
+      mkdir "$d/x/${m%%.*}" && tar -xf "$d/x/$m" -C "$d/x/${m%%.*}"
+      tar --full-time -tvf "$d/x/$m" >"$d/x/$m.list"
+    done
+    report+="Listing: $(diff "$a/x/$m.list" "$b/x/$m.list" | head -n 6 | tr '\n' ' ') "
+    report+="Bytes: $(diff -rq "$a/x/${m%%.*}" "$b/x/${m%%.*}" | head -n 6 | tr '\n' ' ') "
+  done
+  fail "the two packages differ: $report"
+fi
+cmp "$a/build-web/demo.html" "$b/build-web/demo.html" || fail "the two one-file pages differ"
+echo "reproducible_test: $deb ($(stat -c %s "$a/deb/$deb") bytes) and demo.html ($(stat -c %s "$a/build-web/demo.html") bytes)" \
+     "the same from $a and $b"
