@@ -95,17 +95,24 @@ static std::string scratch(const std::string& name)
     return tmpl;
 }
 
-// Runs the capture program with `env` in front: "PATH=/nowhere", "cd DIR &&".
-static command_result capture_command(const std::vector<std::string>& args, const std::string& env = "")
+// Runs a shell command, its output caught.
+static command_result shell(const std::string& command)
 {
-    std::string dir = scratch("io"), cmd = env + " '" CAPTURE_PATH "'";
-    for (const std::string& a : args)
-        cmd += " '" + a + "'";
-    cmd += " >'" + dir + "/out' 2>'" + dir + "/err'";
+    std::string dir = scratch("io");
+    std::string cmd = "{ " + command + "\n} >'" + dir + "/out' 2>'" + dir + "/err'";
     int status = system(cmd.c_str());
     command_result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
     fs::remove_all(dir);
     return r;
+}
+
+// Runs the capture program with `env` in front: "PATH=/nowhere", "cd DIR &&".
+static command_result capture_command(const std::vector<std::string>& args, const std::string& env = "")
+{
+    std::string cmd = env + " '" CAPTURE_PATH "'";
+    for (const std::string& a : args)
+        cmd += " '" + a + "'";
+    return shell(cmd);
 }
 
 static Uint64 golden_digest(Uint32 at)
@@ -239,31 +246,130 @@ TEST(Command, PngSequenceCoversTheTimeline)
     fs::remove_all(out);
 }
 
-// The MP4 as ffmpeg decodes it: every frame and the sound, as digests. The
-// sound's is the one the capture has always made (it muxed a WAV in a second
-// ffmpeg run); the frames' pins this encoding, which is the same every time
-// (earlier captures' frames were not: x264's threaded lookahead varied them).
-TEST(Command, VideoDecodesToThePinnedDigests)
+// --- The videos, on a stretch across both scenes ---
+
+// 16000 to 22000 ms: the opening scene's end (at 18500), then the circle
+// reveal, whose fine colour detail is the hardest for the MP4.
+static const std::vector<std::string> stretch = {"--from", "16000", "--until", "22000"};
+static const int stretch_frames = 151, stretch_first = 400; // frame-00400.png at 16000 ms
+
+static std::vector<std::string> with_stretch(std::vector<std::string> args)
 {
-    if (system("command -v ffmpeg >/dev/null") != 0)
+    args.insert(args.end(), stretch.begin(), stretch.end());
+    return args;
+}
+
+// The stretch drawn from `data` as PNG frames and a WAV, in a folder of
+// their own.
+static std::string stretch_pngs(const std::string& data)
+{
+    std::string dir = scratch("stretch") + "/frames";
+    command_result r = capture_command(with_stretch({"--data", data, "--png", dir}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("capture: 151 frames and sound.wav"), std::string::npos) << r.err;
+    return dir;
+}
+
+static std::string md5_of(const std::string& ffmpeg_input, const std::string& options)
+{
+    command_result r = shell("ffmpeg -v error " + ffmpeg_input + " " + options + " -f md5 -");
+    EXPECT_EQ(r.status, 0) << ffmpeg_input << ": " << r.err;
+    return r.out;
+}
+
+static bool have_ffmpeg()
+{
+    return system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
+}
+
+// The MP4 made for sharing: pixel-doubled, BT.709 and tagged so, 4:2:0 High
+// profile, with the sound. Its frames and sound as ffmpeg decodes them are
+// pinned: the encoding is the same every run (x264 without its threaded
+// lookahead), so a changed digest means changed settings or frames.
+TEST(Video, ShareFileIsTaggedAndPinned)
+{
+    if (!have_ffmpeg())
         GTEST_SKIP() << "no ffmpeg on PATH";
-    std::string out = scratch("mp4");
-    command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"});
+    std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
+    command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: 1152 frames with sound in " + out + "/x.mp4"), std::string::npos) << r.err;
-    struct { const char* what; const char* options; const char* digest; } streams[] = {
-        {"frames", "-map 0:v", "MD5=2ac65b6e2001787d1cfab4aefad70500"},
-        {"sound", "-map 0:a -c:a pcm_s16le", "MD5=714981442824e55aab391d2c713d759b"},
-    };
-    for (auto& s : streams) {
-        std::string cmd = "ffmpeg -v error -i '" + out + "/x.mp4' " + s.options + " -f md5 - >'" + out + "/md5'";
-        ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
-        EXPECT_EQ(slurp(out + "/md5"), std::string(s.digest) + "\n") << s.what;
-    }
-    std::string cmd = "ffmpeg -v error -i '" + out + "/x.mp4' -map 0:v -f framemd5 - | grep -vc '^#' >'" + out + "/n'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-    EXPECT_EQ(slurp(out + "/n"), "1152\n");
+    EXPECT_NE(r.err.find("capture: 151 frames with sound in " + mp4), std::string::npos) << r.err;
+    command_result probe = shell("ffprobe -v error -show_entries stream=codec_name,profile,width,height,pix_fmt,"
+                                 "color_space,color_primaries,color_transfer,color_range,nb_frames "
+                                 "-of compact=p=0 '" + mp4 + "'");
+    EXPECT_EQ(probe.out,
+              "codec_name=h264|profile=High|width=1600|height=1200|pix_fmt=yuv420p|color_range=tv|"
+              "color_space=bt709|color_transfer=bt709|color_primaries=bt709|nb_frames=151\n"
+              "codec_name=aac|profile=LC|nb_frames=262\n")
+        << probe.err;
+    // The moov atom before the media data, so a player starts before the end.
+    std::string bytes = slurp(mp4);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:v"), "MD5=936b01ebf095344e1f4009df6c6fecab\n");
+    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"), "MD5=044804e28b27f028447a022c1732f1ba\n");
     fs::remove_all(out);
+}
+
+// --scale 1 gives the screen's own size; --crf reaches x264.
+TEST(Video, ScaleAndCrfReachTheEncoder)
+{
+    if (!have_ffmpeg())
+        GTEST_SKIP() << "no ffmpeg on PATH";
+    std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
+    command_result r = capture_command({"--data", fixture_dir(), "--out", mp4, "--scale", "1", "--crf", "30",
+                                        "--from", "20000", "--until", "20400"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=width,height,nb_frames "
+                                 "-of compact=p=0 '" + mp4 + "'");
+    EXPECT_EQ(probe.out, "width=800|height=600|nb_frames=11\n") << probe.err;
+    EXPECT_NE(slurp(mp4).find("crf=30.0"), std::string::npos) << "x264's settings, kept in the stream";
+    fs::remove_all(out);
+}
+
+// The lossless file decodes to exactly the PNG frames and the WAV's samples.
+TEST(Video, LosslessDecodesToTheFramesAndTheTrack)
+{
+    if (!have_ffmpeg())
+        GTEST_SKIP() << "no ffmpeg on PATH";
+    std::string out = scratch("mkv"), mkv = out + "/x.mkv", pngs = stretch_pngs(fixture_dir());
+    command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--lossless", mkv}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string frames = "-framerate 25 -start_number " + std::to_string(stretch_first) + " -i '" + pngs +
+                         "/frame-%05d.png'";
+    std::string want = md5_of(frames, "-pix_fmt rgb24");
+    EXPECT_EQ(md5_of("-i '" + mkv + "'", "-map 0:v -pix_fmt rgb24"), want);
+    EXPECT_EQ(md5_of("-i '" + mkv + "'", "-map 0:a -c:a pcm_s16le"),
+              md5_of("-i '" + pngs + "/sound.wav'", "-c:a pcm_s16le"));
+    fs::remove_all(fs::path(pngs).parent_path());
+    command_result count = shell("ffmpeg -v error -i '" + mkv + "' -map 0:v -f framemd5 - | grep -vc '^#'");
+    EXPECT_EQ(count.out, std::to_string(stretch_frames) + "\n");
+    // The digests can tell frames apart: the stretch's first frame alone differs.
+    EXPECT_NE(md5_of("-i '" + mkv + "'", "-map 0:v -pix_fmt rgb24 -frames:v 1"), want);
+    fs::remove_all(out);
+}
+
+// The share file's RGB against the frames drawn, by tools/capture's
+// video_quality: the goals of the whole timeline, on its hardest stretch of
+// the demo's own art (the fixture's patterns are harder than any picture the
+// demo shows).
+TEST(Video, ShareFileMeetsTheQualityGoals)
+{
+    if (!have_ffmpeg())
+        GTEST_SKIP() << "no ffmpeg on PATH";
+    std::string out = scratch("quality"), mp4 = out + "/x.mp4", pngs = stretch_pngs(DEMO_RUN_DIR);
+    command_result r = capture_command(with_stretch({"--data", DEMO_RUN_DIR, "--out", mp4}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    command_result q = shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(stretch_first));
+    ASSERT_EQ(q.status, 0) << q.err;
+    double worst = 0, average = 0;
+    int at = 0;
+    const char* line = strstr(q.out.c_str(), "worst ");
+    ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &at, &average) == 3) << q.out;
+    EXPECT_NE(q.out.find("bt709 limited range, 151 frames"), std::string::npos) << q.out;
+    EXPECT_GE(worst, 40.0) << q.out;
+    EXPECT_GE(average, 44.0) << q.out;
+    fs::remove_all(out);
+    fs::remove_all(fs::path(pngs).parent_path());
 }
 
 // --- A failed or interrupted capture leaves earlier output as it was ---
