@@ -49,6 +49,19 @@ TEST(Options, ParseTable)
         {{"--png", "d", "--out", "x.mp4"}, false, "choose the output", capture_output::video},
         {{"--seed", "1.5"}, false, "--seed: \"1.5\" is not a whole number", capture_output::video},
         {{"--seed", "99999999999999999999"}, false, "is not a whole number", capture_output::video},
+        {{"--lossless", "x.mkv"}, true, "", capture_output::lossless},
+        {{"--lossless", "x.mkv", "--out", "x.mp4"}, false, "choose the output", capture_output::video},
+        {{"--out", "x.mp4", "--scale", "4", "--crf", "51"}, true, "", capture_output::video},
+        {{"--scale", "0"}, false, "--scale: \"0\" is not a whole number from 1 to 4", capture_output::video},
+        {{"--scale", "5"}, false, "--scale: \"5\" is not a whole number from 1 to 4", capture_output::video},
+        {{"--crf", "0"}, false, "--crf: \"0\" is not a whole number from 1 to 51", capture_output::video},
+        {{"--png", "d", "--scale", "2"}, false, "--scale goes with --out", capture_output::video},
+        {{"--lossless", "x.mkv", "--crf", "2"}, false, "--crf goes with --out", capture_output::video},
+        {{"--png", "d", "--from", "40", "--until", "40"}, true, "", capture_output::png},
+        {{"--from", "20"}, false, "--from: \"20\" is not a frame's clock reading", capture_output::video},
+        {{"--until", "46080"}, false, "--until: \"46080\" is not a frame's", capture_output::video},
+        {{"--from", "400", "--until", "360"}, false, "--from 400 comes after --until 360", capture_output::video},
+        {{"--still", "0", "--out-dir", "d", "--from", "0"}, false, "--from goes with --out", capture_output::video},
     };
     for (auto& c : cases) {
         std::vector<char*> argv = {(char*)"capture"};
@@ -71,6 +84,14 @@ TEST(Options, ParseTable)
     ASSERT_TRUE(parse_options(7, argv, o, error));
     EXPECT_EQ(o.stills, (std::vector<Uint32>{0, 46040, 4300}));
     EXPECT_EQ(o.seed, -7);
+    capture_options v;
+    char* video_argv[] = {(char*)"capture", (char*)"--lossless", (char*)"k.mkv", (char*)"--from", (char*)"80",
+                          (char*)"--until", (char*)"120"};
+    ASSERT_TRUE(parse_options(7, video_argv, v, error));
+    EXPECT_EQ(v.out, "k.mkv");
+    EXPECT_EQ(v.from, 80u);
+    EXPECT_EQ(v.until, 120u);
+    EXPECT_EQ(v.scale, 2);
 }
 
 struct command_result {
@@ -191,6 +212,7 @@ TEST(Command, HelpGoesToStandardOutput)
     command_result r = capture_command({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--still MS"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("usage: demo-capture ", 0), 0u) << r.out;
     EXPECT_EQ(r.err, "");
 }
 
@@ -229,8 +251,9 @@ TEST(Command, PngSequenceCoversTheTimeline)
     EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + 46080u * 441 / 10 * 4);
     // The program's own frame report still goes to standard output.
     EXPECT_EQ(r.out.substr(0, 5), "25\n1\n") << r.out.substr(0, 40);
-    // Byte for byte the files the capture has always written (64-bit FNV-1a
-    // of the whole file).
+    // The files' own bytes, not only their pixels and samples (64-bit FNV-1a
+    // of each file): the PNG writer's settings and the WAV's header stay as
+    // they are.
     struct { const char* name; Uint64 digest; } files[] = {
         {"frame-00075.png", 0x8a2654ecdf7004e5ull},
         {"frame-00500.png", 0x9e32b4755c7b50bdull},
@@ -507,73 +530,74 @@ TEST(Output, FfmpegKeepsTheUsersLibraryTunables)
     }
 }
 
-// ffmpeg here takes nothing and sleeps, so the run is stuck in its first
-// frames: the interrupt must end it, ffmpeg included.
-TEST(Output, InterruptedVideoKeepsTheEarlierFileAndEndsFfmpeg)
+// An interrupt halfway through each output ends the capture with 128 + the
+// signal and leaves the earlier output as it was, with no temporary beside
+// it. The fake ffmpeg takes nothing and sleeps, so the video's run is stuck in
+// its first frames and the interrupt must end ffmpeg too; level 9 makes every
+// PNG slow; forty stills take a run each.
+TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
 {
-    for (int sig : {SIGINT, SIGTERM}) {
-        std::string ffmpeg = fake_ffmpeg("echo $$ >\"$last\"; exec sleep 600"), out = scratch("video");
-        put_file(out + "/x.mp4", "earlier");
-        running_capture c = start_capture({"--data", fixture_dir(), "--out", out + "/x.mp4"}, ffmpeg);
-        std::string temp;
-        ASSERT_TRUE(wait_for([&] {
-            temp = temporary_of(out, "x.mp4");
-            return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
-        })) << "ffmpeg never started";
-        pid_t sleeper = (pid_t)atoi(slurp(temp).c_str());
-        kill(c.pid, sig);
-        std::string err;
-        EXPECT_EQ(end_of(c, &err), 128 + sig) << err;
-        EXPECT_NE(err.find("capture: interrupted; " + out + "/x.mp4 left as it was"), std::string::npos) << err;
-        EXPECT_EQ(slurp(out + "/x.mp4"), "earlier");
-        EXPECT_EQ(names_in(out), std::vector<std::string>{"x.mp4"});
-        EXPECT_NE(kill(sleeper, 0), 0) << "ffmpeg (pid " << sleeper << ") still runs";
-        fs::remove_all(ffmpeg);
-        fs::remove_all(out);
-    }
-}
-
-// Frames are written into a folder beside the target and moved in only once
-// all are there: an interrupt halfway leaves the earlier frames unmixed.
-TEST(Output, InterruptedPngKeepsTheEarlierFrames)
-{
-    std::string parent = scratch("png"), out = parent + "/frames";
-    fs::create_directories(out);
-    put_file(out + "/frame-00000.png", "earlier");
-    put_file(out + "/sound.wav", "earlier");
-    // Level 9 makes every frame slow: the run is far from its end when
-    // the signal comes.
-    running_capture c = start_capture({"--data", fixture_dir(), "--png", out, "--png-level", "9"});
-    ASSERT_TRUE(wait_for([&] {
-        std::string temp = temporary_of(parent, "frames");
-        return !temp.empty() && fs::exists(temp + "/frame-00001.png");
-    })) << "no frame came";
-    kill(c.pid, SIGINT);
-    std::string err;
-    EXPECT_EQ(end_of(c, &err), 128 + SIGINT) << err;
-    EXPECT_EQ(names_in(parent), std::vector<std::string>{"frames"});
-    EXPECT_EQ(names_in(out), (std::vector<std::string>{"frame-00000.png", "sound.wav"}));
-    EXPECT_EQ(slurp(out + "/frame-00000.png"), "earlier");
-    EXPECT_EQ(slurp(out + "/sound.wav"), "earlier");
-    fs::remove_all(parent);
-}
-
-// Forty runs, one per remainder: long enough to be interrupted in one.
-TEST(Output, InterruptedStillsKeepTheEarlierFiles)
-{
-    std::string out = scratch("stills"), readings;
+    std::string ffmpeg = fake_ffmpeg("echo $$ >\"$last\"; exec sleep 600"), readings;
     for (int ms = 46000; ms < 46040; ms++)
         readings += (readings.empty() ? "" : ",") + std::to_string(ms);
-    put_file(out + "/still-46000.png", "earlier");
-    running_capture c = start_capture({"--data", fixture_dir(), "--still", readings, "--out-dir", out});
-    ASSERT_TRUE(wait_for([&] { return slurp(c.io + "/err").find("capture: frame") != std::string::npos; }))
-        << "no progress shown";
-    kill(c.pid, SIGINT);
-    std::string err;
-    EXPECT_EQ(end_of(c, &err), 128 + SIGINT) << err;
-    EXPECT_EQ(names_in(out), std::vector<std::string>{"still-46000.png"});
-    EXPECT_EQ(slurp(out + "/still-46000.png"), "earlier");
-    fs::remove_all(out);
+    // In the case's folder DIR: the target, the files it holds before
+    // ("earlier" in each), and when the run is under way.
+    struct {
+        const char* what;
+        int sig;
+        std::vector<std::string> args; // the target is DIR/target
+        std::string target;
+        std::vector<std::string> earlier;
+        std::function<bool(const std::string& dir, const std::string& err)> started;
+    } cases[] = {
+        {"MP4, SIGINT", SIGINT, {"--out"}, "x.mp4", {"x.mp4"},
+         [](const std::string& dir, const std::string&) {
+             std::string temp = temporary_of(dir, "x.mp4");
+             return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
+         }},
+        {"MP4, SIGTERM", SIGTERM, {"--out"}, "x.mp4", {"x.mp4"},
+         [](const std::string& dir, const std::string&) {
+             std::string temp = temporary_of(dir, "x.mp4");
+             return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
+         }},
+        {"PNG frames", SIGINT, {"--png-level", "9", "--png"}, "frames",
+         {"frames/frame-00000.png", "frames/sound.wav"},
+         [](const std::string& dir, const std::string&) {
+             std::string temp = temporary_of(dir, "frames");
+             return !temp.empty() && fs::exists(temp + "/frame-00001.png");
+         }},
+        {"stills", SIGINT, {"--still", readings, "--out-dir"}, "stills", {"stills/still-46000.png"},
+         [](const std::string&, const std::string& err) { return err.find("capture: frame") != std::string::npos; }},
+    };
+    for (auto& c : cases) {
+        std::string dir = scratch("interrupted"), target = dir + "/" + c.target;
+        for (const std::string& f : c.earlier) {
+            fs::create_directories(fs::path(dir + "/" + f).parent_path());
+            put_file(dir + "/" + f, "earlier");
+        }
+        std::vector<std::string> args = {"--data", fixture_dir()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(target);
+        running_capture run = start_capture(args, ffmpeg);
+        std::string temp;
+        ASSERT_TRUE(wait_for([&] { return c.started(dir, slurp(run.io + "/err")); })) << c.what << ": never started";
+        temp = temporary_of(dir, "x.mp4");
+        pid_t sleeper = temp.empty() ? 0 : (pid_t)atoi(slurp(temp).c_str());
+        kill(run.pid, c.sig);
+        std::string err;
+        EXPECT_EQ(end_of(run, &err), 128 + c.sig) << c.what << "\n" << err;
+        EXPECT_NE(err.find("capture: interrupted; " + target + " left as it was"), std::string::npos)
+            << c.what << "\n" << err;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{c.target}) << c.what;
+        for (const std::string& f : c.earlier)
+            EXPECT_EQ(slurp(dir + "/" + f), "earlier") << c.what << ": " << f;
+        if (fs::is_directory(target))
+            EXPECT_EQ(names_in(target).size(), c.earlier.size()) << c.what;
+        if (sleeper > 0)
+            EXPECT_NE(kill(sleeper, 0), 0) << c.what << ": ffmpeg (pid " << sleeper << ") still runs";
+        fs::remove_all(dir);
+    }
+    fs::remove_all(ffmpeg);
 }
 
 // All stills are put in place together or none is: one target that cannot be
