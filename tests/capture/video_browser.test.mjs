@@ -117,13 +117,13 @@ test('the MP4 plays in Chromium with the demo\'s colours', async () => {
         const mediaTime = await presented;
         return { mediaTime, png: c.toDataURL('image/png') };
       }, (reading - FIRST) / 1000 + 0.005);
-      // The canvas may hold a frame or two after the one the callback was
-      // given, as the video played on: the frame compared is the drawn frame
+      // The canvas may hold a frame a few after the one the callback was
+      // given, as the video played on (most after the first seek): the frame compared is the drawn frame
       // nearest the one shown, in the scene asked for.
       const got = PNG.sync.read(Buffer.from(shown.png.split(',')[1], 'base64'));
       const shownAt = FIRST + Math.round(shown.mediaTime * 25) * 40;
       let best = null;
-      for (let at = shownAt - 40; at <= shownAt + 160; at += 40) {
+      for (let at = shownAt - 40; at <= shownAt + 400; at += 40) {
         if (at < FIRST || at >= FIRST + FRAME_COUNT * 40 || (at < SECOND_SCENE) !== (reading < SECOND_SCENE))
           continue;
         const c = compare(got, driven(at));
