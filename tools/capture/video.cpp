@@ -42,7 +42,7 @@ static void move_fd(int fd, int target)
 }
 
 // The MP4 is made for every player: each pixel becomes a scale x scale block
-// by nearest neighbour, so that at 2 and above every 2x2 block that 4:2:0
+// by nearest neighbour, so that at an even scale every 2x2 block that 4:2:0
 // gives one colour sample holds one colour, and no colour is lost; the RGB is
 // turned into YUV with BT.709 in the limited range, and the stream says so,
 // so that no player has to guess. 4:2:0 High profile is what browsers and
