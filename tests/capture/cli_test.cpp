@@ -185,7 +185,7 @@ TEST(Command, RefusesWithAClearMessage)
         int status;
         std::string message;
     } cases[] = {
-        {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\"\nusage: capture"},
+        {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\"\nusage: demo-capture"},
         {{"--still", "50000", "--out-dir", out}, "", 2, "is not a clock reading"},
         {{"--data", partial, "--png", out}, "", 1, partial + " lacks data/satan.png, data/paras.ogg"},
         {{"--data", out + "/none", "--png", out}, "", 1, "lacks font.png, data/cross.png"},
@@ -591,10 +591,12 @@ TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
         EXPECT_EQ(names_in(dir), std::vector<std::string>{c.target}) << c.what;
         for (const std::string& f : c.earlier)
             EXPECT_EQ(slurp(dir + "/" + f), "earlier") << c.what << ": " << f;
-        if (fs::is_directory(target))
+        if (fs::is_directory(target)) {
             EXPECT_EQ(names_in(target).size(), c.earlier.size()) << c.what;
-        if (sleeper > 0)
+        }
+        if (sleeper > 0) {
             EXPECT_NE(kill(sleeper, 0), 0) << c.what << ": ffmpeg (pid " << sleeper << ") still runs";
+        }
         fs::remove_all(dir);
     }
     fs::remove_all(ffmpeg);
