@@ -55,7 +55,7 @@ static void move_fd(int fd, int target)
 //
 // The lossless file keeps the screen's RGB: FFV1 takes the frames as they
 // come, FLAC the samples.
-std::vector<std::string> encoder_args(const video_format& format, const std::string& path)
+static std::vector<std::string> encoder_args(const video_format& format, const std::string& path)
 {
     if (format.lossless)
         return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-threads", "3",

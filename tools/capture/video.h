@@ -24,9 +24,6 @@ struct video_format {
     int crf = 12;          // x264's constant rate factor for the MP4
 };
 
-// ffmpeg's arguments after its two inputs, for the file at `path`.
-std::vector<std::string> encoder_args(const video_format& format, const std::string& path);
-
 class video_out {
 public:
     ~video_out();
