@@ -50,6 +50,19 @@ TEST(Options, ParseTable)
         {{"--png", "d", "--out", "x.mp4"}, false, "choose the output", capture_output::video},
         {{"--seed", "1.5"}, false, "--seed: \"1.5\" is not a whole number", capture_output::video},
         {{"--seed", "99999999999999999999"}, false, "is not a whole number", capture_output::video},
+        {{"--lossless", "x.mkv"}, true, "", capture_output::lossless},
+        {{"--lossless", "x.mkv", "--out", "x.mp4"}, false, "choose the output", capture_output::video},
+        {{"--out", "x.mp4", "--scale", "4", "--crf", "51"}, true, "", capture_output::video},
+        {{"--scale", "0"}, false, "--scale: \"0\" is not a whole number from 1 to 4", capture_output::video},
+        {{"--scale", "5"}, false, "--scale: \"5\" is not a whole number from 1 to 4", capture_output::video},
+        {{"--crf", "0"}, false, "--crf: \"0\" is not a whole number from 1 to 51", capture_output::video},
+        {{"--png", "d", "--scale", "2"}, false, "--scale goes with --out", capture_output::video},
+        {{"--lossless", "x.mkv", "--crf", "2"}, false, "--crf goes with --out", capture_output::video},
+        {{"--png", "d", "--from", "40", "--until", "40"}, true, "", capture_output::png},
+        {{"--from", "20"}, false, "--from: \"20\" is not a frame's clock reading", capture_output::video},
+        {{"--until", "46080"}, false, "--until: \"46080\" is not a frame's", capture_output::video},
+        {{"--from", "400", "--until", "360"}, false, "--from 400 comes after --until 360", capture_output::video},
+        {{"--still", "0", "--out-dir", "d", "--from", "0"}, false, "--from goes with --out", capture_output::video},
     };
     for (auto& c : cases) {
         std::vector<char*> argv = {(char*)"capture"};
@@ -72,6 +85,14 @@ TEST(Options, ParseTable)
     ASSERT_TRUE(parse_options(7, argv, o, error));
     EXPECT_EQ(o.stills, (std::vector<Uint32>{0, 46040, 4300}));
     EXPECT_EQ(o.seed, -7);
+    capture_options v;
+    char* video_argv[] = {(char*)"capture", (char*)"--lossless", (char*)"k.mkv", (char*)"--from", (char*)"80",
+                          (char*)"--until", (char*)"120"};
+    ASSERT_TRUE(parse_options(7, video_argv, v, error));
+    EXPECT_EQ(v.out, "k.mkv");
+    EXPECT_EQ(v.from, 80u);
+    EXPECT_EQ(v.until, 120u);
+    EXPECT_EQ(v.scale, 2);
 }
 
 struct command_result {
@@ -96,17 +117,24 @@ static std::string scratch(const std::string& name)
     return tmpl;
 }
 
-// Runs the capture program with `env` in front: "PATH=/nowhere", "cd DIR &&".
-static command_result capture_command(const std::vector<std::string>& args, const std::string& env = "")
+// Runs a shell command, its output caught.
+static command_result shell(const std::string& command)
 {
-    std::string dir = scratch("io"), cmd = env + " '" CAPTURE_PATH "'";
-    for (const std::string& a : args)
-        cmd += " '" + a + "'";
-    cmd += " >'" + dir + "/out' 2>'" + dir + "/err'";
+    std::string dir = scratch("io");
+    std::string cmd = "{ " + command + "\n} >'" + dir + "/out' 2>'" + dir + "/err'";
     int status = system(cmd.c_str());
     command_result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
     fs::remove_all(dir);
     return r;
+}
+
+// Runs the capture program with `env` in front: "PATH=/nowhere", "cd DIR &&".
+static command_result capture_command(const std::vector<std::string>& args, const std::string& env = "")
+{
+    std::string cmd = env + " '" CAPTURE_PATH "'";
+    for (const std::string& a : args)
+        cmd += " '" + a + "'";
+    return shell(cmd);
 }
 
 static Uint64 golden_digest(Uint32 at)
@@ -158,7 +186,7 @@ TEST(Command, RefusesWithAClearMessage)
         int status;
         std::string message;
     } cases[] = {
-        {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\"\nusage: capture"},
+        {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\"\nusage: demo-capture"},
         {{"--still", "50000", "--out-dir", out}, "", 2, "is not a clock reading"},
         {{"--data", partial, "--png", out}, "", 1, partial + " lacks data/satan.png, data/paras.ogg"},
         {{"--data", out + "/none", "--png", out}, "", 1, "lacks font.png, data/cross.png"},
@@ -185,6 +213,7 @@ TEST(Command, HelpGoesToStandardOutput)
     command_result r = capture_command({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("--still MS"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.rfind("usage: demo-capture ", 0), 0u) << r.out;
     EXPECT_EQ(r.err, "");
 }
 
@@ -223,8 +252,9 @@ TEST(Command, PngSequenceCoversTheTimeline)
     EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + 46080u * 441 / 10 * 4);
     // The program's own frame report still goes to standard output.
     EXPECT_EQ(r.out.substr(0, 5), "25\n1\n") << r.out.substr(0, 40);
-    // Byte for byte the files the capture has always written (64-bit FNV-1a
-    // of the whole file).
+    // The files' own bytes, not only their pixels and samples (64-bit FNV-1a
+    // of each file): the PNG writer's settings and the WAV's header stay as
+    // they are.
     struct { const char* name; Uint64 digest; } files[] = {
         {"frame-00075.png", 0x8a2654ecdf7004e5ull},
         {"frame-00500.png", 0x9e32b4755c7b50bdull},
@@ -237,31 +267,130 @@ TEST(Command, PngSequenceCoversTheTimeline)
     fs::remove_all(out);
 }
 
-// The MP4 as ffmpeg decodes it: every frame and the sound, as digests. The
-// sound's is the one the capture has always made (it muxed a WAV in a second
-// ffmpeg run); the frames' pins this encoding, which is the same every time
-// (earlier captures' frames were not: x264's threaded lookahead varied them).
-TEST(Command, VideoDecodesToThePinnedDigests)
+// --- The videos, on a stretch across both scenes ---
+
+// 16000 to 22000 ms: the opening scene's end (at 18500), then the circle
+// reveal, whose fine colour detail is the hardest for the MP4.
+static const std::vector<std::string> stretch = {"--from", "16000", "--until", "22000"};
+static const int stretch_frames = 151, stretch_first = 400; // frame-00400.png at 16000 ms
+
+static std::vector<std::string> with_stretch(std::vector<std::string> args)
 {
-    if (system("command -v ffmpeg >/dev/null") != 0)
+    args.insert(args.end(), stretch.begin(), stretch.end());
+    return args;
+}
+
+// The stretch drawn from `data` as PNG frames and a WAV, in a folder of
+// their own.
+static std::string stretch_pngs(const std::string& data)
+{
+    std::string dir = scratch("stretch") + "/frames";
+    command_result r = capture_command(with_stretch({"--data", data, "--png", dir}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("capture: 151 frames and sound.wav"), std::string::npos) << r.err;
+    return dir;
+}
+
+static std::string md5_of(const std::string& ffmpeg_input, const std::string& options)
+{
+    command_result r = shell("ffmpeg -v error " + ffmpeg_input + " " + options + " -f md5 -");
+    EXPECT_EQ(r.status, 0) << ffmpeg_input << ": " << r.err;
+    return r.out;
+}
+
+static bool have_ffmpeg()
+{
+    return system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
+}
+
+// The MP4 made for sharing: pixel-doubled, BT.709 and tagged so, 4:2:0 High
+// profile, with the sound. Its frames and sound as ffmpeg decodes them are
+// pinned: the encoding is the same every run (x264 without its threaded
+// lookahead), so a changed digest means changed settings or frames.
+TEST(Video, ShareFileIsTaggedAndPinned)
+{
+    if (!have_ffmpeg())
         GTEST_SKIP() << "no ffmpeg on PATH";
-    std::string out = scratch("mp4");
-    command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"});
+    std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
+    command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: 1152 frames with sound in " + out + "/x.mp4"), std::string::npos) << r.err;
-    struct { const char* what; const char* options; const char* digest; } streams[] = {
-        {"frames", "-map 0:v", "MD5=2ac65b6e2001787d1cfab4aefad70500"},
-        {"sound", "-map 0:a -c:a pcm_s16le", "MD5=714981442824e55aab391d2c713d759b"},
-    };
-    for (auto& s : streams) {
-        std::string cmd = "ffmpeg -v error -i '" + out + "/x.mp4' " + s.options + " -f md5 - >'" + out + "/md5'";
-        ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
-        EXPECT_EQ(slurp(out + "/md5"), std::string(s.digest) + "\n") << s.what;
-    }
-    std::string cmd = "ffmpeg -v error -i '" + out + "/x.mp4' -map 0:v -f framemd5 - | grep -vc '^#' >'" + out + "/n'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
-    EXPECT_EQ(slurp(out + "/n"), "1152\n");
+    EXPECT_NE(r.err.find("capture: 151 frames with sound in " + mp4), std::string::npos) << r.err;
+    command_result probe = shell("ffprobe -v error -show_entries stream=codec_name,profile,width,height,pix_fmt,"
+                                 "color_space,color_primaries,color_transfer,color_range,nb_frames "
+                                 "-of compact=p=0 '" + mp4 + "'");
+    EXPECT_EQ(probe.out,
+              "codec_name=h264|profile=High|width=1600|height=1200|pix_fmt=yuv420p|color_range=tv|"
+              "color_space=bt709|color_transfer=bt709|color_primaries=bt709|nb_frames=151\n"
+              "codec_name=aac|profile=LC|nb_frames=262\n")
+        << probe.err;
+    // The moov atom before the media data, so a player starts before the end.
+    std::string bytes = slurp(mp4);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:v"), "MD5=936b01ebf095344e1f4009df6c6fecab\n");
+    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"), "MD5=044804e28b27f028447a022c1732f1ba\n");
     fs::remove_all(out);
+}
+
+// --scale 1 gives the screen's own size; --crf reaches x264.
+TEST(Video, ScaleAndCrfReachTheEncoder)
+{
+    if (!have_ffmpeg())
+        GTEST_SKIP() << "no ffmpeg on PATH";
+    std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
+    command_result r = capture_command({"--data", fixture_dir(), "--out", mp4, "--scale", "1", "--crf", "30",
+                                        "--from", "20000", "--until", "20400"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=width,height,nb_frames "
+                                 "-of compact=p=0 '" + mp4 + "'");
+    EXPECT_EQ(probe.out, "width=800|height=600|nb_frames=11\n") << probe.err;
+    EXPECT_NE(slurp(mp4).find("crf=30.0"), std::string::npos) << "x264's settings, kept in the stream";
+    fs::remove_all(out);
+}
+
+// The lossless file decodes to exactly the PNG frames and the WAV's samples.
+TEST(Video, LosslessDecodesToTheFramesAndTheTrack)
+{
+    if (!have_ffmpeg())
+        GTEST_SKIP() << "no ffmpeg on PATH";
+    std::string out = scratch("mkv"), mkv = out + "/x.mkv", pngs = stretch_pngs(fixture_dir());
+    command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--lossless", mkv}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string frames = "-framerate 25 -start_number " + std::to_string(stretch_first) + " -i '" + pngs +
+                         "/frame-%05d.png'";
+    std::string want = md5_of(frames, "-pix_fmt rgb24");
+    EXPECT_EQ(md5_of("-i '" + mkv + "'", "-map 0:v -pix_fmt rgb24"), want);
+    EXPECT_EQ(md5_of("-i '" + mkv + "'", "-map 0:a -c:a pcm_s16le"),
+              md5_of("-i '" + pngs + "/sound.wav'", "-c:a pcm_s16le"));
+    fs::remove_all(fs::path(pngs).parent_path());
+    command_result count = shell("ffmpeg -v error -i '" + mkv + "' -map 0:v -f framemd5 - | grep -vc '^#'");
+    EXPECT_EQ(count.out, std::to_string(stretch_frames) + "\n");
+    // The digests can tell frames apart: the stretch's first frame alone differs.
+    EXPECT_NE(md5_of("-i '" + mkv + "'", "-map 0:v -pix_fmt rgb24 -frames:v 1"), want);
+    fs::remove_all(out);
+}
+
+// The share file's RGB against the frames drawn, by tools/capture's
+// video_quality: the goals of the whole timeline, on its hardest stretch of
+// the demo's own art (the fixture's patterns are harder than any picture the
+// demo shows).
+TEST(Video, ShareFileMeetsTheQualityGoals)
+{
+    if (!have_ffmpeg())
+        GTEST_SKIP() << "no ffmpeg on PATH";
+    std::string out = scratch("quality"), mp4 = out + "/x.mp4", pngs = stretch_pngs(DEMO_RUN_DIR);
+    command_result r = capture_command(with_stretch({"--data", DEMO_RUN_DIR, "--out", mp4}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    command_result q = shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(stretch_first));
+    ASSERT_EQ(q.status, 0) << q.err;
+    double worst = 0, average = 0;
+    int at = 0;
+    const char* line = strstr(q.out.c_str(), "worst ");
+    ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &at, &average) == 3) << q.out;
+    EXPECT_NE(q.out.find("bt709 limited range, 151 frames"), std::string::npos) << q.out;
+    EXPECT_GE(worst, 40.0) << q.out;
+    EXPECT_GE(average, 44.0) << q.out;
+    fs::remove_all(out);
+    fs::remove_all(fs::path(pngs).parent_path());
 }
 
 // --- A failed or interrupted capture leaves earlier output as it was ---
@@ -399,73 +528,76 @@ TEST(Output, FfmpegKeepsTheUsersLibraryTunables)
     }
 }
 
-// ffmpeg here takes nothing and sleeps, so the run is stuck in its first
-// frames: the interrupt must end it, ffmpeg included.
-TEST(Output, InterruptedVideoKeepsTheEarlierFileAndEndsFfmpeg)
+// An interrupt halfway through each output ends the capture with 128 + the
+// signal and leaves the earlier output as it was, with no temporary beside
+// it. The fake ffmpeg takes nothing and sleeps, so the video's run is stuck in
+// its first frames and the interrupt must end ffmpeg too; level 9 makes every
+// PNG slow; forty stills take a run each.
+TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
 {
-    for (int sig : {SIGINT, SIGTERM}) {
-        std::string ffmpeg = fake_ffmpeg("echo $$ >\"$last\"; exec sleep 600"), out = scratch("video");
-        put_file(out + "/x.mp4", "earlier");
-        running_capture c = start_capture({"--data", fixture_dir(), "--out", out + "/x.mp4"}, ffmpeg);
-        std::string temp;
-        ASSERT_TRUE(wait_for([&] {
-            temp = temporary_of(out, "x.mp4");
-            return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
-        })) << "ffmpeg never started";
-        pid_t sleeper = (pid_t)atoi(slurp(temp).c_str());
-        kill(c.pid, sig);
-        std::string err;
-        EXPECT_EQ(end_of(c, &err), 128 + sig) << err;
-        EXPECT_NE(err.find("capture: interrupted; " + out + "/x.mp4 left as it was"), std::string::npos) << err;
-        EXPECT_EQ(slurp(out + "/x.mp4"), "earlier");
-        EXPECT_EQ(names_in(out), std::vector<std::string>{"x.mp4"});
-        EXPECT_NE(kill(sleeper, 0), 0) << "ffmpeg (pid " << sleeper << ") still runs";
-        fs::remove_all(ffmpeg);
-        fs::remove_all(out);
-    }
-}
-
-// Frames are written into a folder beside the target and moved in only once
-// all are there: an interrupt halfway leaves the earlier frames unmixed.
-TEST(Output, InterruptedPngKeepsTheEarlierFrames)
-{
-    std::string parent = scratch("png"), out = parent + "/frames";
-    fs::create_directories(out);
-    put_file(out + "/frame-00000.png", "earlier");
-    put_file(out + "/sound.wav", "earlier");
-    // Level 9 makes every frame slow: the run is far from its end when
-    // the signal comes.
-    running_capture c = start_capture({"--data", fixture_dir(), "--png", out, "--png-level", "9"});
-    ASSERT_TRUE(wait_for([&] {
-        std::string temp = temporary_of(parent, "frames");
-        return !temp.empty() && fs::exists(temp + "/frame-00001.png");
-    })) << "no frame came";
-    kill(c.pid, SIGINT);
-    std::string err;
-    EXPECT_EQ(end_of(c, &err), 128 + SIGINT) << err;
-    EXPECT_EQ(names_in(parent), std::vector<std::string>{"frames"});
-    EXPECT_EQ(names_in(out), (std::vector<std::string>{"frame-00000.png", "sound.wav"}));
-    EXPECT_EQ(slurp(out + "/frame-00000.png"), "earlier");
-    EXPECT_EQ(slurp(out + "/sound.wav"), "earlier");
-    fs::remove_all(parent);
-}
-
-// Forty runs, one per remainder: long enough to be interrupted in one.
-TEST(Output, InterruptedStillsKeepTheEarlierFiles)
-{
-    std::string out = scratch("stills"), readings;
+    std::string ffmpeg = fake_ffmpeg("echo $$ >\"$last\"; exec sleep 600"), readings;
     for (int ms = 46000; ms < 46040; ms++)
         readings += (readings.empty() ? "" : ",") + std::to_string(ms);
-    put_file(out + "/still-46000.png", "earlier");
-    running_capture c = start_capture({"--data", fixture_dir(), "--still", readings, "--out-dir", out});
-    ASSERT_TRUE(wait_for([&] { return slurp(c.io + "/err").find("capture: frame") != std::string::npos; }))
-        << "no progress shown";
-    kill(c.pid, SIGINT);
-    std::string err;
-    EXPECT_EQ(end_of(c, &err), 128 + SIGINT) << err;
-    EXPECT_EQ(names_in(out), std::vector<std::string>{"still-46000.png"});
-    EXPECT_EQ(slurp(out + "/still-46000.png"), "earlier");
-    fs::remove_all(out);
+    // In the case's folder DIR: the target, the files it holds before
+    // ("earlier" in each), and when the run is under way.
+    struct {
+        const char* what;
+        int sig;
+        std::vector<std::string> args; // the target is DIR/target
+        std::string target;
+        std::vector<std::string> earlier;
+        std::function<bool(const std::string& dir, const std::string& err)> started;
+    } cases[] = {
+        {"MP4, SIGINT", SIGINT, {"--out"}, "x.mp4", {"x.mp4"},
+         [](const std::string& dir, const std::string&) {
+             std::string temp = temporary_of(dir, "x.mp4");
+             return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
+         }},
+        {"MP4, SIGTERM", SIGTERM, {"--out"}, "x.mp4", {"x.mp4"},
+         [](const std::string& dir, const std::string&) {
+             std::string temp = temporary_of(dir, "x.mp4");
+             return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
+         }},
+        {"PNG frames", SIGINT, {"--png-level", "9", "--png"}, "frames",
+         {"frames/frame-00000.png", "frames/sound.wav"},
+         [](const std::string& dir, const std::string&) {
+             std::string temp = temporary_of(dir, "frames");
+             return !temp.empty() && fs::exists(temp + "/frame-00001.png");
+         }},
+        {"stills", SIGINT, {"--still", readings, "--out-dir"}, "stills", {"stills/still-46000.png"},
+         [](const std::string&, const std::string& err) { return err.find("capture: frame") != std::string::npos; }},
+    };
+    for (auto& c : cases) {
+        std::string dir = scratch("interrupted"), target = dir + "/" + c.target;
+        for (const std::string& f : c.earlier) {
+            fs::create_directories(fs::path(dir + "/" + f).parent_path());
+            put_file(dir + "/" + f, "earlier");
+        }
+        std::vector<std::string> args = {"--data", fixture_dir()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(target);
+        running_capture run = start_capture(args, ffmpeg);
+        std::string temp;
+        ASSERT_TRUE(wait_for([&] { return c.started(dir, slurp(run.io + "/err")); })) << c.what << ": never started";
+        temp = temporary_of(dir, "x.mp4");
+        pid_t sleeper = temp.empty() ? 0 : (pid_t)atoi(slurp(temp).c_str());
+        kill(run.pid, c.sig);
+        std::string err;
+        EXPECT_EQ(end_of(run, &err), 128 + c.sig) << c.what << "\n" << err;
+        EXPECT_NE(err.find("capture: interrupted; " + target + " left as it was"), std::string::npos)
+            << c.what << "\n" << err;
+        EXPECT_EQ(names_in(dir), std::vector<std::string>{c.target}) << c.what;
+        for (const std::string& f : c.earlier)
+            EXPECT_EQ(slurp(dir + "/" + f), "earlier") << c.what << ": " << f;
+        if (fs::is_directory(target)) {
+            EXPECT_EQ(names_in(target).size(), c.earlier.size()) << c.what;
+        }
+        if (sleeper > 0) {
+            EXPECT_NE(kill(sleeper, 0), 0) << c.what << ": ffmpeg (pid " << sleeper << ") still runs";
+        }
+        fs::remove_all(dir);
+    }
+    fs::remove_all(ffmpeg);
 }
 
 // All stills are put in place together or none is: one target that cannot be

@@ -28,7 +28,10 @@ ffmpeg -v error -framerate 25 -i "$scratch/stored/frame-%05d.png" -f rawvideo -p
 rm -rf "$scratch/stored"
 
 raw=(-f rawvideo -pix_fmt bgr0 -video_size 800x600 -framerate 25 -i "$scratch/frames.raw")
-x264=(-c:v libx264 -preset veryfast -crf 18 -pix_fmt yuv420p -x264-params sync-lookahead=0 -threads 3)
+# The capture's default MP4 settings (tools/capture/video.cpp, encoder_args).
+x264=(-vf "scale=1600:1200:flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p"
+      -c:v libx264 -preset veryfast -crf 12 -profile:v high -x264-params sync-lookahead=0 -threads 3
+      -colorspace bt709 -color_primaries bt709 -color_trc bt709 -color_range tv)
 read -r alone alone_cpu <<<"$(timed ffmpeg -v error -y "${raw[@]}" "${x264[@]}" "$scratch/alone.mp4")"
 echo "ffmpeg alone, the capture's settings: wall ${alone} s, CPU ${alone_cpu} s"
 

@@ -1,23 +1,41 @@
 #include "options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 const char* const capture_usage =
-    "usage: capture [--out FILE.mp4 | --png DIR | --still MS[,MS...] --out-dir DIR]\n"
-    "               [--png-level N] [--data DIR] [--seed N]\n"
+    "usage: demo-capture [--out FILE.mp4 | --lossless FILE.mkv | --png DIR |\n"
+    "                     --still MS[,MS...] --out-dir DIR]\n"
+    "                    [--scale N] [--crf N] [--from MS] [--until MS]\n"
+    "                    [--png-level N] [--data DIR] [--seed N]\n"
+    "(in a build tree the same program is build/capture)\n"
     "\n"
     "Renders the demo's whole timeline, frame for frame as the demo draws it, at\n"
     "25 frames a second on a driven clock: no display, no sound card, faster than\n"
     "real time.\n"
     "\n"
-    "  --out FILE      one MP4 (H.264 video, AAC sound) made with the ffmpeg\n"
-    "                  program; the default output, demo.mp4\n"
+    "  --out FILE      the video to share, the default output (demo.mp4): one MP4\n"
+    "                  made with the ffmpeg program, H.264 High profile 4:2:0 that\n"
+    "                  browsers and phones play, every pixel doubled (1600x1200)\n"
+    "                  so that no colour is lost, BT.709 colours stated in the\n"
+    "                  file, AAC sound\n"
+    "  --scale N       the MP4's pixels per demo pixel each way, 1 to 4 (default\n"
+    "                  2): 1 gives 800x600 and a smaller file whose fine colour\n"
+    "                  detail smears, 4 gives 3200x2400 for video sites' top\n"
+    "                  tier; 3 keeps less colour and makes the largest file\n"
+    "  --crf N         the MP4's quality, 1 to 51 (default 12): lower is closer to\n"
+    "                  the demo and larger; each 6 about doubles the size\n"
+    "  --lossless FILE one Matroska file (FFV1 video in RGB, FLAC sound) whose\n"
+    "                  frames and sound decode exactly to the demo's; for keeping\n"
     "  --png DIR       the frames as DIR/frame-00000.png ... and the sound as\n"
     "                  DIR/sound.wav (44100 Hz 16-bit stereo); needs no ffmpeg\n"
     "  --png-level N   zlib level of the frame PNGs, 0 to 9 (default 1); 0 is\n"
     "                  about five times faster to write and three times larger\n"
+    "  --from MS       with --out, --lossless or --png: start at the frame drawn\n"
+    "  --until MS      at clock reading MS (default 0), end after the one at\n"
+    "                  --until (default 46040); MS a multiple of 40\n"
     "  --still MS,...  single frames at these clock readings (0 to 46040 ms),\n"
     "                  written as DIR/still-MS.png (MS in five digits); the run\n"
     "                  stops after the last\n"
@@ -57,17 +75,43 @@ static bool parse_stills(const std::string& list, std::vector<Uint32>& at, std::
     }
 }
 
+// A frame's clock reading: a multiple of 40 within the timeline.
+static bool frame_reading(const std::string& name, const std::string& text, Uint32& at, std::string& error)
+{
+    long ms;
+    if (!number(text, 0, 46040, ms) || ms % 40 != 0) {
+        error = name + ": \"" + text + "\" is not a frame's clock reading (a multiple of 40 from 0 to 46040)";
+        return false;
+    }
+    at = (Uint32)ms;
+    return true;
+}
+
+static bool whole(const std::string& name, const std::string& text, long lo, long hi, long& value,
+                  std::string& error)
+{
+    if (number(text, lo, hi, value))
+        return true;
+    error = name + ": \"" + text + "\" is not a whole number from " + std::to_string(lo) + " to " +
+            std::to_string(hi);
+    return false;
+}
+
 bool parse_options(int argc, char** argv, capture_options& o, std::string& error)
 {
-    bool out_given = false, png_given = false;
+    static const char* const names[] = {"--out",  "--lossless", "--png",  "--still", "--out-dir", "--data",
+                                        "--seed", "--png-level", "--scale", "--crf",   "--from",    "--until"};
+    std::vector<std::string> given;
     for (int i = 1; i < argc; i++) {
         std::string name = argv[i];
         if (name == "--help" || name == "-h") {
             o.help = true;
             continue;
         }
-        if (name != "--out" && name != "--png" && name != "--still" && name != "--out-dir" &&
-            name != "--data" && name != "--seed" && name != "--png-level") {
+        bool known = false;
+        for (const char* n : names)
+            known = known || name == n;
+        if (!known) {
             error = "unknown option \"" + name + "\"";
             return false;
         }
@@ -75,41 +119,71 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
             error = name + " needs a value";
             return false;
         }
+        given.push_back(name);
         std::string value = argv[++i];
-        if (name == "--out")
-            o.out = value, out_given = true;
+        long n = 0;
+        bool ok = true;
+        if (name == "--out" || name == "--lossless")
+            o.out = value;
         else if (name == "--png")
-            o.png_dir = value, png_given = true;
-        else if (name == "--still") {
-            if (!parse_stills(value, o.stills, error))
-                return false;
-        } else if (name == "--out-dir")
+            o.png_dir = value;
+        else if (name == "--still")
+            ok = parse_stills(value, o.stills, error);
+        else if (name == "--out-dir")
             o.out_dir = value;
         else if (name == "--data")
             o.data_dir = value;
         else if (name == "--png-level") {
-            long level;
-            if (!number(value, 0, 9, level)) {
+            ok = number(value, 0, 9, n);
+            if (!ok)
                 error = "--png-level: \"" + value + "\" is not a level from 0 to 9";
-                return false;
-            }
-            o.png_level = (int)level;
-        } else if (!number(value, -2147483647L - 1, 2147483647L, o.seed)) {
+            o.png_level = (int)n;
+        } else if (name == "--scale") {
+            ok = whole(name, value, 1, 4, n, error);
+            o.scale = (int)n;
+        } else if (name == "--crf") {
+            ok = whole(name, value, 1, 51, n, error);
+            o.crf = (int)n;
+        } else if (name == "--from")
+            ok = frame_reading(name, value, o.from, error);
+        else if (name == "--until")
+            ok = frame_reading(name, value, o.until, error);
+        else if (!number(value, -2147483647L - 1, 2147483647L, o.seed)) {
             error = "--seed: \"" + value + "\" is not a whole number";
-            return false;
+            ok = false;
         }
+        if (!ok)
+            return false;
     }
     if (o.help)
         return true;
+    auto has = [&](const char* name) { return std::find(given.begin(), given.end(), name) != given.end(); };
     bool stills = !o.stills.empty();
-    if (out_given + png_given + stills > 1) {
-        error = "--out, --png and --still choose the output: give one of them";
+    if (has("--out") + has("--lossless") + has("--png") + stills > 1) {
+        error = "--out, --lossless, --png and --still choose the output: give one of them";
         return false;
     }
     if (stills != !o.out_dir.empty()) {
         error = stills ? "--still needs --out-dir DIR" : "--out-dir goes with --still";
         return false;
     }
-    o.output = png_given ? capture_output::png : stills ? capture_output::stills : capture_output::video;
+    o.output = has("--lossless") ? capture_output::lossless
+               : has("--png")    ? capture_output::png
+               : stills          ? capture_output::stills
+                                 : capture_output::video;
+    for (const char* name : {"--scale", "--crf"})
+        if (has(name) && o.output != capture_output::video) {
+            error = std::string(name) + " goes with --out, the MP4";
+            return false;
+        }
+    for (const char* name : {"--from", "--until"})
+        if (has(name) && stills) {
+            error = std::string(name) + " goes with --out, --lossless or --png, not --still";
+            return false;
+        }
+    if (o.from > o.until) {
+        error = "--from " + std::to_string(o.from) + " comes after --until " + std::to_string(o.until);
+        return false;
+    }
     return true;
 }

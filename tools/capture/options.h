@@ -6,17 +6,21 @@
 #include <string>
 #include <vector>
 
-enum class capture_output { video, png, stills };
+enum class capture_output { video, lossless, png, stills };
 
 struct capture_options {
     capture_output output = capture_output::video;
-    std::string out = "demo.mp4";  // --out: the MP4 file
+    std::string out = "demo.mp4";  // --out or --lossless: the video file
     std::string png_dir;           // --png: frame PNGs and the WAV
     std::vector<Uint32> stills;    // --still: clock readings in ms
     std::string out_dir;           // --out-dir: where the stills go
     std::string data_dir;          // --data: "font.png" and "data/"
     long seed = 1;                 // --seed: the run's calendar time
     int png_level = 1;             // --png-level: zlib level of the frame PNGs
+    int scale = 2;                 // --scale: the MP4's pixels per screen pixel, each way
+    int crf = 12;                  // --crf: x264's constant rate factor for the MP4
+    Uint32 from = 0;               // --from: the first frame's clock reading
+    Uint32 until = 46040;          // --until: the last frame's
     bool help = false;
 };
 

@@ -53,6 +53,11 @@ void copy_frame(const SDL_Surface* screen, void* out)
         memcpy((Uint8*)out + y * row, (const Uint8*)screen->pixels + (size_t)y * screen->pitch, row);
 }
 
+std::string run_error(const capture_result& r)
+{
+    return r.status == 0 ? "" : "the demo's run failed (status " + std::to_string(r.status) + ")";
+}
+
 int frames_in_run(const capture_plan& plan)
 {
     Uint32 last;

@@ -48,6 +48,10 @@ capture_result capture_run(const capture_plan& plan,
                            const std::function<void(Uint32 at, SDL_Surface* screen)>& each_frame,
                            const std::function<void(const sound_start&)>& each_sound = {});
 
+// Why the run failed ("the demo's run failed (status N)"), or "" when it ran
+// to its end.
+std::string run_error(const capture_result& r);
+
 // Copies a presented frame's pixels to `out`, row after row without the
 // surface's padding: screen->w x screen->h words.
 void copy_frame(const SDL_Surface* screen, void* out);

@@ -3,6 +3,14 @@
 #include "tools/wav/wav_file.h"
 #include "write_file.h"
 
+std::string mixer_error(int frequency, Uint16 format, int channels)
+{
+    if (frequency == track_rate && format == AUDIO_S16SYS && channels == 2)
+        return "";
+    return "the mixer opened at " + std::to_string(frequency) + " Hz, " + std::to_string(channels) +
+           " channels, not 44100 Hz 16-bit stereo";
+}
+
 size_t track_frame(Uint32 at, Uint32 from) { return (size_t)((Uint64)(at - from) * track_rate / 1000); }
 
 std::vector<Sint16> mix_track_part(const std::vector<sound_start>& starts, Uint32 from, size_t begin,

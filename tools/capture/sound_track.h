@@ -13,6 +13,10 @@
 // so the format its chunks are decoded to.
 const int track_rate = 44100;
 
+// Why the mixer's format, as Mix_QuerySpec() gives it, cannot be mixed into
+// the track, or "" when it is the track's.
+std::string mixer_error(int frequency, Uint16 format, int channels);
+
 // Interleaved left/right samples from clock reading `from` up to `until`
 // (exclusive). Each start adds its chunk's samples from its reading on, one
 // chunk after another in the order they were started, every sum clipped to 16

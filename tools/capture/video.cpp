@@ -41,6 +41,33 @@ static void move_fd(int fd, int target)
         dup2(fd, target);
 }
 
+// The MP4 is made for every player: each pixel becomes a scale x scale block
+// by nearest neighbour, so that at an even scale every 2x2 block that 4:2:0
+// gives one colour sample holds one colour, and no colour is lost; the RGB is
+// turned into YUV with BT.709 in the limited range, and the stream says so,
+// so that no player has to guess. 4:2:0 High profile is what browsers and
+// phones play (they refuse 4:4:4).
+//
+// x264's lookahead on threads of its own decides by which thread comes first:
+// the same frames gave another video every time. Without it, and with the
+// three threads it picks on two cores on any machine, a capture is the same
+// every time.
+//
+// The lossless file keeps the screen's RGB: FFV1 takes the frames as they
+// come, FLAC the samples.
+static std::vector<std::string> encoder_args(const video_format& format, const std::string& path)
+{
+    if (format.lossless)
+        return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-threads", "3",
+                "-c:a", "flac", "-f", "matroska", path};
+    std::string size = std::to_string(screen_w * format.scale) + ":" + std::to_string(screen_h * format.scale);
+    return {"-vf", "scale=" + size + ":flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p",
+            "-c:v", "libx264", "-preset", "veryfast", "-crf", std::to_string(format.crf), "-profile:v", "high",
+            "-x264-params", "sync-lookahead=0", "-threads", "3",
+            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
+            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};
+}
+
 // The screen's words are 0x00RRGGBB: in memory, on a little-endian machine,
 // blue, green, red and a spare byte ("bgr0"). The blobs' carries can land in
 // the spare byte; the video ignores it as the display does.
@@ -50,20 +77,16 @@ static void move_fd(int fd, int target)
 // sound's queue unread: that queue holds the whole track (4096 packets of
 // 1024 samples, 95 s), so the sound pipe never backs up into the frames'.
 // With no probing, ffmpeg starts without waiting for sound it cannot have.
-//
-// x264's lookahead on threads of its own decides by which thread comes first:
-// the same frames gave another video every time. Without it, and with the
-// three threads it picks on two cores on any machine, a capture is the same
-// every time.
-bool video_out::open(const std::string& ffmpeg_path, const std::string& path, std::string& error)
+bool video_out::open(const std::string& ffmpeg_path, const std::string& path, const video_format& format,
+                     std::string& error)
 {
     std::vector<std::string> args = {
         ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
         "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", "800x600", "-framerate", "25", "-i", "pipe:0",
         "-f", "s16le", "-ar", "44100", "-ac", "2", "-probesize", "32", "-analyzeduration", "0",
-        "-thread_queue_size", "4096", "-i", "pipe:3",
-        "-map", "0:v", "-map", "1:a", "-c:v", "libx264", "-preset", "veryfast", "-crf", "18",
-        "-x264-params", "sync-lookahead=0", "-threads", "3", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};
+        "-thread_queue_size", "4096", "-i", "pipe:3", "-map", "0:v", "-map", "1:a"};
+    for (const std::string& a : encoder_args(format, path))
+        args.push_back(a);
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);

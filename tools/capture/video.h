@@ -1,7 +1,7 @@
-// The MP4 output, made by one run of the ffmpeg program while the demo runs:
-// the frames go to its standard input raw, the sound as 16-bit samples
-// through a second pipe (its descriptor 3), and it encodes them as H.264 and
-// AAC into one file. Writer threads feed the pipes while the run draws the
+// The video outputs, made by one run of the ffmpeg program while the demo
+// runs: the frames go to its standard input raw, the sound as 16-bit samples
+// through a second pipe (its descriptor 3), and it encodes them into one file:
+// H.264 and AAC in an MP4 to share, or FFV1 and FLAC in Matroska to keep. Writer threads feed the pipes while the run draws the
 // next frames; the frames' queue holds a few of them.
 #pragma once
 
@@ -18,10 +18,17 @@
 // The ffmpeg program's path, found on PATH; empty when it is not there.
 std::string find_ffmpeg();
 
+struct video_format {
+    bool lossless = false; // FFV1 in RGB and FLAC: decodes to exactly the frames and the track
+    int scale = 2;         // the MP4's pixels per screen pixel, each way
+    int crf = 12;          // x264's constant rate factor for the MP4
+};
+
 class video_out {
 public:
     ~video_out();
-    bool open(const std::string& ffmpeg, const std::string& path, std::string& error);
+    bool open(const std::string& ffmpeg, const std::string& path, const video_format& format,
+              std::string& error);
     // Copies the screen; `sound` is the track's next samples, up to the frame.
     // False once the frames cannot be delivered (ffmpeg gone, an interrupt).
     bool frame(SDL_Surface* screen, const std::vector<Sint16>& sound);

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The share MP4 as a browser plays it: a stretch across both scenes made by
+# the capture with its default settings, with the same stretch as PNG frames,
+# then played in headless Chromium by video_browser.test.mjs.
+# Usage: tests/capture/video_browser.sh CAPTURE DATA_DIR
+set -euo pipefail
+capture=$1 data=$2
+here=$(cd "$(dirname "$0")" && pwd)
+web=$here/../web
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# 16000 to 22000 ms: the opening scene's last 2.5 s, then the circles.
+stretch=(--from 16000 --until 22000)
+"$capture" --data "$data" "${stretch[@]}" --out "$scratch/clip.mp4" >/dev/null 2>"$scratch/err" ||
+  { cat "$scratch/err" >&2; exit 1; }
+"$capture" --data "$data" "${stretch[@]}" --png "$scratch/frames" --png-level 0 >/dev/null 2>"$scratch/err" ||
+  { cat "$scratch/err" >&2; exit 1; }
+
+# playwright-core and pngjs, as the browser tests have them.
+if [ ! -d "$web/node_modules/playwright-core" ] || [ ! -d "$web/node_modules/pngjs" ]; then
+  npm=(npm)
+  command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
+  (cd "$web" && "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null)
+fi
+VIDEO="$scratch/clip.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 WEB_TESTS="$web" \
+  node --test "$here/video_browser.test.mjs"

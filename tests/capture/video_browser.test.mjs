@@ -1,0 +1,159 @@
+// The capture's MP4 in headless Chromium's <video>: its length, its sound
+// track, and the frames it shows at moments in both scenes against the frames
+// the demo drew. A player that turns the YUV back into RGB with another matrix
+// or range than the capture used shifts the mean colour by several levels;
+// the bounds below let through only the encoder's own loss.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+
+const require = createRequire(join(process.env.WEB_TESTS, 'package.json'));
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+const VIDEO = process.env.VIDEO, FRAMES = process.env.FRAMES;
+const FIRST = Number(process.env.FIRST_READING);
+const FRAME_COUNT = 151; // 16000 to 22000 ms
+
+// Clock readings to show: three in the opening scene (it ends at 18500), three
+// in the second.
+const READINGS = [16400, 17200, 17900, 19200, 20400, 21400];
+const SECOND_SCENE = 18500;
+
+// The bounds. Each channel's mean difference over the frame: the right file
+// stays within half a level; one converted with BT.601 but tagged BT.709 (or
+// untagged, which Chromium reads as BT.709 at this size) moves green by 6
+// levels, one in the full range tagged limited moves green and blue by 10.
+// PSNR: the encoder's loss with the browser's own chroma upsampling (41 to
+// 47 dB here), which the wrong files also fail (34 and 19 dB).
+const MOST_MEAN_SHIFT = 1.0, LEAST_PSNR = 36;
+
+function page_html() {
+  return `<!doctype html><body style="margin:0;background:#000">
+<canvas id="c" width="1600" height="1200"></canvas></body>`;
+}
+
+function serve() {
+  const server = createServer((req, res) => {
+    if (req.url === '/clip.mp4') {
+      res.writeHead(200, { 'Content-Type': 'video/mp4' });
+      res.end(readFileSync(VIDEO));
+    } else {
+      res.writeHead(200, { 'Content-Type': 'text/html' });
+      res.end(page_html());
+    }
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The PNG frame drawn at `reading`, as R, G, B, A bytes.
+function driven(reading) {
+  const name = `frame-${String(reading / 40).padStart(5, '0')}.png`;
+  return PNG.sync.read(readFileSync(join(FRAMES, name)));
+}
+
+// One pixel of each 2x2 block against the screen's pixel: each channel's mean
+// difference, and the PSNR over all three.
+function compare(got, want) {
+  const shift = [0, 0, 0];
+  let squared = 0;
+  for (let y = 0; y < 600; y++)
+    for (let x = 0; x < 800; x++) {
+      const g = ((2 * y) * 1600 + 2 * x) * 4, w = (y * 800 + x) * 4;
+      for (let k = 0; k < 3; k++) {
+        const d = got.data[g + k] - want.data[w + k];
+        shift[k] += d;
+        squared += d * d;
+      }
+    }
+  const n = 800 * 600;
+  return { mean: shift.map((s) => s / n), psnr: 10 * Math.log10((255 * 255) / Math.max(squared / (3 * n), 1e-9)) };
+}
+
+test('the MP4 plays in Chromium with the demo\'s colours', async () => {
+  const server = await serve();
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--autoplay-policy=no-user-gesture-required'],
+  });
+  try {
+    const page = await browser.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    // A blob: address seeks without range requests.
+    const info = await page.evaluate(async () => {
+      const blob = await (await fetch('/clip.mp4')).blob();
+      const v = document.createElement('video');
+      v.muted = true;
+      v.src = URL.createObjectURL(blob);
+      document.body.appendChild(v);
+      await new Promise((ok, no) => {
+        v.onloadedmetadata = ok;
+        v.onerror = () => no(new Error('the video does not load: ' + (v.error && v.error.message)));
+      });
+      window.video = v;
+      return { duration: v.duration, width: v.videoWidth, height: v.videoHeight };
+    });
+    assert.equal(info.width, 1600);
+    assert.equal(info.height, 1200);
+    assert.ok(Math.abs(info.duration - FRAME_COUNT / 25) < 0.05, `duration ${info.duration} s`);
+
+    for (const reading of READINGS) {
+      // A paused seek presents nothing to draw: play from the seek and take
+      // the first frame presented.
+      const shown = await page.evaluate(async (t) => {
+        const v = window.video;
+        v.currentTime = t;
+        await new Promise((ok) => { v.onseeked = ok; });
+        const c = document.getElementById('c');
+        const presented = new Promise((ok) => v.requestVideoFrameCallback((now, meta) => {
+          c.getContext('2d').drawImage(v, 0, 0, 1600, 1200);
+          v.pause();
+          ok(meta.mediaTime);
+        }));
+        await v.play();
+        const mediaTime = await presented;
+        return { mediaTime, png: c.toDataURL('image/png') };
+      }, (reading - FIRST) / 1000 + 0.005);
+      // The canvas may hold a frame a few after the one the callback was
+      // given, as the video played on (most after the first seek): the frame compared is the drawn frame
+      // nearest the one shown, in the scene asked for.
+      const got = PNG.sync.read(Buffer.from(shown.png.split(',')[1], 'base64'));
+      const shownAt = FIRST + Math.round(shown.mediaTime * 25) * 40;
+      let best = null;
+      for (let at = shownAt - 40; at <= shownAt + 400; at += 40) {
+        if (at < FIRST || at >= FIRST + FRAME_COUNT * 40 || (at < SECOND_SCENE) !== (reading < SECOND_SCENE))
+          continue;
+        const c = compare(got, driven(at));
+        if (!best || c.psnr > best.psnr)
+          best = { at, ...c };
+      }
+      assert.ok(best && shownAt <= reading + 400, `asked for ${reading} ms, shown ${shownAt} ms`);
+      const line = `${reading} ms: shown ${shownAt} ms, drawn ${best.at} ms: mean shift ` +
+                   `R ${best.mean[0].toFixed(2)} G ${best.mean[1].toFixed(2)} B ${best.mean[2].toFixed(2)}, ` +
+                   `${best.psnr.toFixed(1)} dB`;
+      console.log(line);
+      const { mean, psnr } = best;
+      for (const m of mean)
+        assert.ok(Math.abs(m) <= MOST_MEAN_SHIFT, line);
+      assert.ok(psnr >= LEAST_PSNR, line);
+    }
+
+    // The sound track: played, its samples were decoded.
+    const audio = await page.evaluate(async () => {
+      const v = window.video;
+      v.currentTime = 0.5;
+      await new Promise((ok) => { v.onseeked = ok; });
+      await v.play();
+      await new Promise((ok) => { const tick = () => (v.currentTime > 1.5 ? ok() : requestAnimationFrame(tick)); tick(); });
+      v.pause();
+      return v.webkitAudioDecodedByteCount;
+    });
+    assert.ok(audio > 0, `no sound decoded (${audio} bytes)`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+});

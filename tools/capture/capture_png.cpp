@@ -1,0 +1,55 @@
+// --png: the frames written by two threads as the run draws them, then the
+// sound track of the finished run, all into a staged folder.
+#include "pipelines.h"
+
+#include "interrupt.h"
+#include "png_queue.h"
+#include "progress.h"
+#include "run.h"
+#include "sound_track.h"
+
+#include "runtime/state.h"
+
+#include <cstdio>
+
+// The sound track of a finished run: from its first frame written to the end
+// of its last, so it lasts exactly as long as the frames at 25 a second.
+static bool write_track(const capture_plan& plan, Uint32 from, const capture_result& r,
+                        const std::string& path, std::string& error)
+{
+    error = run_error(r);
+    if (error.empty() && !r.sounds.empty())
+        error = mixer_error(r.frequency, r.format, r.channels);
+    if (!error.empty())
+        return false;
+    std::vector<Sint16> track = mix_track_part(r.sounds, plan.start, track_frame(from, plan.start),
+                                               track_frame(r.last_frame + 40, plan.start));
+    return save_wav(path, track, error);
+}
+
+int capture_png(const capture_options& o, const staged& dir)
+{
+    capture_plan plan;
+    plan.seed = o.seed;
+    if (o.until != 46040)
+        plan.stop_after = o.until;
+    progress shown(frames_in_run(plan));
+    png_queue writes(2, o.png_level);
+    char name[32];
+    int written = 0;
+    capture_result r = capture_run(plan, [&](Uint32 at, SDL_Surface* screen) {
+        snprintf(name, sizeof name, "/frame-%05u.png", (unsigned)(at / 40));
+        if (at >= o.from && !writes.add(dir.temp + name, screen))
+            end_run(); // no use drawing frames that cannot be written
+        written += at >= o.from;
+        shown.step();
+    });
+    std::string error;
+    if (!writes.finish(error) || interrupted_by)
+        return give_up(dir, error);
+    shown.done();
+    if (!write_track(plan, o.from, r, dir.temp + "/sound.wav", error) || !commit_dir(dir, error))
+        return give_up(dir, error);
+    fprintf(stderr, "capture: %d frames and sound.wav in %s\n", written, o.png_dir.c_str());
+    return 0;
+}
