@@ -20,8 +20,9 @@ volatile Sint32 web_page_heard;
 
 int web_sound_load(const Sint16* samples, int frames, int channels, int rate)
 {
-    if (frames < 0 || channels < 1 || rate <= 0)
-        __builtin_trap(); // the layer handed over a sound no browser can take
+    // A sound the browser cannot take throws in AudioContext.createBuffer.
+    if (frames < 0 || channels < 1 || channels > 32 || rate < web_sound_min_rate || rate > web_sound_max_rate)
+        __builtin_trap();
     Sint32 sum = 0;
     for (long i = 0; i < (long)frames * channels; i++)
         sum += samples[i];

@@ -104,7 +104,7 @@ build_library() { # source package, configure options...
   echo "== $source"
   (cd "$work/src/$source" &&
     ./configure --prefix="$prefix" --enable-shared --disable-static "$@" >configure.log &&
-    nice make -j"$(nproc)" >make.log && make install >install.log)
+    nice make -j"$(nproc)" ${make_targets:-all} >make.log && make ${install_targets:-install} >install.log)
   touch "$stamp"
 }
 build_libraries() {
@@ -116,7 +116,9 @@ build_libraries() {
   build_library sdl-image1.2 --disable-png-shared --disable-jpg --disable-tif --disable-webp
   # The sounds' loaders as Debian's SDL_mixer has them: WAV, AIFF and VOC of
   # its own, Ogg Vorbis and FLAC (Debian's libFLAC) linked; music is left out.
-  build_library sdl-mixer1.2 --enable-music-ogg --disable-music-ogg-shared --enable-music-flac \
+  # Only the library: its two example players link without the sanitizer.
+  make_targets=build/libSDL_mixer.la install_targets="install-hdrs install-lib" \
+    build_library sdl-mixer1.2 --enable-music-ogg --disable-music-ogg-shared --enable-music-flac \
     --disable-music-flac-shared --disable-music-mod --disable-music-midi --disable-music-mp3 \
     --disable-music-cmd
 }
@@ -127,10 +129,11 @@ build_targets() {
     cmake -S . -B "$work/targets" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=OFF >/dev/null
   env -u CFLAGS -u CXXFLAGS -u LDFLAGS -u CPPFLAGS nice cmake --build "$work/targets" -j"$(nproc)" --target fuzz_picture fuzz_sound
   # The targets must take the instrumented libraries, not Debian's.
-  local kind lib
+  local kind lib loaded
   for kind in picture sound; do
-    for lib in libpng16 libvorbis libogg; do
-      LD_LIBRARY_PATH=$prefix/lib ldd "$work/targets/fuzz/fuzz_$kind" | grep -q "$prefix/lib/$lib" ||
+    loaded=$(LD_LIBRARY_PATH=$prefix/lib ldd "$work/targets/fuzz/fuzz_$kind")
+    for lib in libpng16 libvorbis libogg libSDL_mixer; do
+      grep -q "$prefix/lib/$lib" <<<"$loaded" ||
         { echo "fuzz_$kind does not load $prefix/lib/$lib" >&2; exit 1; }
     done
   done

@@ -156,6 +156,11 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
         } else {
             SDL_SetError("Unrecognized sound file type");
         }
+        if (samples && (rate < web_sound_min_rate || rate > web_sound_max_rate)) {
+            free(samples);
+            samples = NULL;
+            SDL_SetError("Unsupported sample rate %d Hz", rate);
+        }
         if (samples) {
             chunk = (Mix_Chunk*)calloc(1, sizeof(Mix_Chunk));
             if (chunk) {
