@@ -14,6 +14,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <vector>
+
 #define STB_VORBIS_NO_STDIO
 #define STB_VORBIS_NO_PUSHDATA_API
 #include <stb/stb_vorbis.h>
@@ -93,6 +95,59 @@ static Sint16* decode_ogg(const Uint8* b, int size, int* channels, int* rate, in
 
 static Uint32 le32(const Uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24; }
 
+// stb_vorbis allocates what the comment header claims (the vendor string, the
+// list of comments, each comment) before reading it, and on a claim that fails
+// to allocate, or that reads past the header as -1, it writes or frees through
+// pointers it never set. So each claim must fit in the header's own bytes.
+// The header is gathered as stb_vorbis gathers it: from the second page on,
+// segment by segment, over pages that continue it; where the two could see
+// other bytes (a page without segments), the file is refused.
+static bool comments_fit(const Uint8* b, int size)
+{
+    const int second_page = 27 + 1 + 30; // stb_vorbis takes nothing else first
+    std::vector<Uint8> header;
+    bool whole = false;
+    for (int pos = second_page; !whole && size - pos >= 27 && !memcmp(b + pos, "OggS", 4);) {
+        int segments = b[pos + 26];
+        if (pos > second_page && !(b[pos + 5] & 1))
+            break;
+        if (segments == 0)
+            return false;
+        const Uint8* lacing = b + pos + 27;
+        pos += 27 + segments;
+        if (pos > size)
+            break;
+        for (int i = 0; i < segments && !whole; i++) {
+            int len = lacing[i] < size - pos ? lacing[i] : size - pos;
+            header.insert(header.end(), b + pos, b + pos + len);
+            pos += len;
+            whole = lacing[i] < 255;
+        }
+    }
+    if (header.size() < 7 || header[0] != 3 || memcmp(&header[1], "vorbis", 6))
+        return true; // not a comment header: stb_vorbis refuses it itself
+    size_t at = 7;
+    auto claim = [&](Uint32* value) {
+        if (header.size() - at < 4)
+            return false;
+        *value = le32(&header[at]);
+        at += 4;
+        return true;
+    };
+    Uint32 len, count;
+    if (!claim(&len) || len > header.size() - at)
+        return false;
+    at += len;
+    if (!claim(&count) || count > (header.size() - at) / 4)
+        return false;
+    for (Uint32 i = 0; i < count; i++) {
+        if (!claim(&len) || len > header.size() - at)
+            return false;
+        at += len;
+    }
+    return true;
+}
+
 // 16-bit PCM only; the data chunk's samples, or null.
 static Sint16* read_wav(const Uint8* b, int size, int* channels, int* rate, int* frames)
 {
@@ -150,13 +205,21 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
                 SDL_SetError("Out of memory");
             }
         } else if (size >= 4 && !memcmp(bytes, "OggS", 4)) {
-            samples = decode_ogg(bytes, size, &channels, &rate, &frames);
+            if (comments_fit(bytes, size))
+                samples = decode_ogg(bytes, size, &channels, &rate, &frames);
+            else
+                SDL_SetError("Couldn't read the Ogg Vorbis stream");
         } else if (size >= 12 && !memcmp(bytes, "RIFF", 4)) {
             samples = read_wav(bytes, size, &channels, &rate, &frames);
             if (!samples)
                 SDL_SetError("Unrecognized sound file type");
         } else {
             SDL_SetError("Unrecognized sound file type");
+        }
+        if (samples && (rate < web_sound_min_rate || rate > web_sound_max_rate)) {
+            free(samples);
+            samples = NULL;
+            SDL_SetError("Unsupported sample rate %d Hz", rate);
         }
         if (samples) {
             chunk = (Mix_Chunk*)calloc(1, sizeof(Mix_Chunk));

@@ -22,6 +22,10 @@ void web_still_hold(Uint32 clock);      // shows a still, waits for the page
 void web_frame_done(Uint32 clock);      // a frame presented (or drawn, on a driven clock)
 }
 
+// The sample rates every browser's Web Audio takes for a buffer
+// (AudioContext.createBuffer throws outside them).
+const int web_sound_min_rate = 8000, web_sound_max_rate = 96000;
+
 SDL_Surface* web_new_surface(int w, int h, int bytes, Uint32 Rmask, Uint32 Gmask, Uint32 Bmask, Uint32 Amask);
 
 // The bytes of a stream from its current position to its end.

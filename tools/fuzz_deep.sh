@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# Deeper campaigns for the two native fuzz targets (fuzz_picture, fuzz_sound):
+# Debian's libogg, libvorbis, libpng, SDL_image 1.2 and SDL_mixer 1.2 are
+# built from their source packages, at the versions installed here, with
+# clang's fuzzing instrumentation and AddressSanitizer, and the targets are
+# linked against them, so libFuzzer steers by what happens inside the
+# decoders and not only in the program's own code. Not part of ./test.sh: it
+# fetches sources and runs for hours. docs/faults.md has the figures.
+#
+#   tools/fuzz_deep.sh [--build-only] [SECONDS]
+#
+# Everything goes under build-fuzz-deep/: the sources and their builds
+# (src/), the libraries (prefix/), the targets (targets/), and a campaign of
+# SECONDS (default 3600) for each target, both at once under nice
+# (runs/picture/, runs/sound/: log, corpus, findings). FUZZ_DEEP_RUNS=DIR puts
+# the campaigns elsewhere. Needs root for apt-get (or an existing src/).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build_only=0
+if [ "${1:-}" = --build-only ]; then
+  build_only=1
+  shift
+fi
+seconds=${1:-3600}
+work=$root/build-fuzz-deep
+prefix=$work/prefix
+runs=${FUZZ_DEEP_RUNS:-$work/runs}
+mkdir -p "$work/src" "$prefix"
+
+# The binary package each library is installed as here, and its source package.
+libraries=(libogg0 libvorbis0a libpng16-16 libsdl-image1.2 libsdl-mixer1.2)
+
+# deb-src entries for the archives this machine's own apt sources name, in an
+# apt configuration of the script's own: the system's sources stay as they are.
+apt_dir=$work/apt
+apt_opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
+  -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache")
+deb_src_entries() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # Each paragraph whose Types has "deb", as a paragraph of type deb-src.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
+           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f"
+  done
+}
+fetch_sources() {
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  local one_line=$apt_dir/sources.list.d/deb-src.list deb822=$apt_dir/sources.list.d/deb-src.sources
+  deb_src_entries | grep '^deb-src ' >"$one_line" || true
+  deb_src_entries | grep -v '^deb-src ' >"$deb822" || true
+  [ -s "$one_line" ] || rm -f "$one_line"
+  [ -s "$deb822" ] || rm -f "$deb822"
+  apt-get "${apt_opts[@]}" update
+  local pkg source version
+  for pkg in "${libraries[@]}"; do
+    read -r source version < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' "$pkg")
+    if [ ! -d "$work/src/$source" ]; then
+      rm -rf "$work/src/fetch" && mkdir -p "$work/src/fetch"
+      # The archive may have moved on from the installed version: then the
+      # first of its versions that can be fetched, newest first.
+      local v fetched=
+      for v in $version $(apt-cache "${apt_opts[@]}" showsrc "$source" | sed -n 's/^Version: //p' | sort -rV); do
+        if (cd "$work/src/fetch" && apt-get "${apt_opts[@]}" source "$source=$v"); then
+          fetched=$v
+          break
+        fi
+      done
+      if [ -z "$fetched" ]; then
+        echo "$source: no version could be fetched; Debian's build stays in use"
+        continue
+      fi
+      [ "$fetched" = "$version" ] || echo "$source: $version is installed, $fetched built"
+      mv "$(find "$work/src/fetch" -mindepth 1 -maxdepth 1 -type d | head -1)" "$work/src/$source"
+      rm -rf "$work/src/fetch"
+    fi
+  done
+}
+
+export CC=clang CXX=clang++
+export CFLAGS="-g -O1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address"
+export CXXFLAGS=$CFLAGS
+export LDFLAGS="-fsanitize=address -L$prefix/lib -Wl,-rpath,$prefix/lib"
+export CPPFLAGS="-I$prefix/include"
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+
+# Shared libraries under the sonames of Debian's, found first at run time
+# (LD_LIBRARY_PATH): SDL_image then loads this libpng and SDL_mixer this
+# libvorbisfile, even where one of those two is Debian's own build (a source
+# the archive no longer serves). sdl12-compat and SDL2 stay Debian's.
+build_library() { # source package, configure options...
+  local source=$1 stamp=$prefix/.built-$1
+  shift
+  [ -f "$stamp" ] && return
+  if [ ! -d "$work/src/$source" ]; then
+    echo "== $source: no source, Debian's build stays in use"
+    return
+  fi
+  echo "== $source"
+  (cd "$work/src/$source" &&
+    ./configure --prefix="$prefix" --enable-shared --disable-static "$@" >configure.log &&
+    nice make -j"$(nproc)" ${make_targets:-all} >make.log && make ${install_targets:-install} >install.log)
+  touch "$stamp"
+}
+build_libraries() {
+  build_library libogg
+  build_library libvorbis
+  build_library libpng1.6
+  # The formats Debian's SDL_image reads through other libraries (JPEG,
+  # TIFF, WebP) are left out; PNG is linked, not loaded at run time.
+  build_library sdl-image1.2 --disable-png-shared --disable-jpg --disable-tif --disable-webp
+  # The sounds' loaders as Debian's SDL_mixer has them: WAV, AIFF and VOC of
+  # its own, Ogg Vorbis and FLAC (Debian's libFLAC) linked; music is left out.
+  # Only the library: its two example players link without the sanitizer.
+  make_targets=build/libSDL_mixer.la install_targets="install-hdrs install-lib" \
+    build_library sdl-mixer1.2 --enable-music-ogg --disable-music-ogg-shared --enable-music-flac \
+    --disable-music-flac-shared --disable-music-mod --disable-music-midi --disable-music-mp3 \
+    --disable-music-cmd
+}
+
+# Built as tools/fuzz.sh builds them, the libraries apart.
+build_targets() {
+  env -u CFLAGS -u CXXFLAGS -u LDFLAGS -u CPPFLAGS \
+    cmake -S . -B "$work/targets" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=OFF >/dev/null
+  env -u CFLAGS -u CXXFLAGS -u LDFLAGS -u CPPFLAGS nice cmake --build "$work/targets" -j"$(nproc)" --target fuzz_picture fuzz_sound
+  # The targets must take the instrumented libraries, not Debian's.
+  local kind lib loaded
+  for kind in picture sound; do
+    loaded=$(LD_LIBRARY_PATH=$prefix/lib ldd "$work/targets/fuzz/fuzz_$kind")
+    for lib in libpng16 libvorbis libogg libSDL_mixer; do
+      grep -q "$prefix/lib/$lib" <<<"$loaded" ||
+        { echo "fuzz_$kind does not load $prefix/lib/$lib" >&2; exit 1; }
+    done
+  done
+}
+
+run_campaign() { # picture|sound
+  local kind=$1 dir=$runs/$1 malloc=
+  mkdir -p "$dir/corpus"
+  [ "$kind" = picture ] && malloc=:max_allocation_size_mb=64
+  echo "fuzz_$kind: $seconds s, log in $dir/log"
+  (cd "$dir" && LD_LIBRARY_PATH=$prefix/lib ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1$malloc nice -n 19 \
+    "$work/targets/fuzz/fuzz_$kind" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -close_fd_mask=3 -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+    -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" "$root/fuzz/corpus-$kind" >"$dir/log" 2>&1)
+}
+
+[ -f "$prefix/.built-sdl-mixer1.2" ] || fetch_sources
+build_libraries
+build_targets
+[ "$build_only" = 1 ] && exit 0
+run_campaign picture &
+run_campaign sound &
+wait
