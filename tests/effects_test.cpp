@@ -287,8 +287,9 @@ TEST_F(Effects, GlowValues)
     // 45 + j), its column i = 0 beyond the screen.
     for (auto c : cases) {
         EXPECT_EQ(glow_at_step(c.i, c.j), c.glow) << "first box, step " << c.i << "," << c.j;
-        if (c.i > 0)
+        if (c.i > 0) {
             EXPECT_EQ(pixel_at(screen, 800 - c.i, 45 + c.j), c.glow) << "second box, step " << c.i << "," << c.j;
+        }
     }
 }
 

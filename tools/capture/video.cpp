@@ -48,10 +48,9 @@ static void move_fd(int fd, int target)
 // so that no player has to guess. 4:2:0 High profile is what browsers and
 // phones play (they refuse 4:4:4).
 //
-// x264's lookahead on threads of its own decides by which thread comes first:
-// the same frames gave another video every time. Without it, and with the
-// three threads it picks on two cores on any machine, a capture is the same
-// every time.
+// x264's lookahead on threads of its own makes the stream depend on which
+// thread comes first. Without it, and with a fixed three threads (what x264
+// picks on two cores), the same frames give the same video on any machine.
 //
 // The lossless file keeps the screen's RGB: FFV1 takes the frames as they
 // come, FLAC the samples.
