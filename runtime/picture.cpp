@@ -11,8 +11,6 @@
 #include <vector>
 #include <sys/stat.h>
 
-static Uint32 be32(const Uint8* p) { return (Uint32)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-
 // Walks the chunks of a PNG file; true when they reach IEND inside the file.
 static bool png_complete(const std::vector<Uint8>& f, std::string& reason)
 {

@@ -10,14 +10,6 @@
 #include <string>
 #include <vector>
 
-static Uint32 be32(const Uint8* p) { return (Uint32)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]; }
-
-static Uint32 be16(const Uint8* p) { return p[0] << 8 | p[1]; }
-
-static Uint32 le32(const Uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24; }
-
-static Uint32 le16(const Uint8* p) { return p[0] | p[1] << 8; }
-
 // False, with the reason, when `frames` at `rate` play longer than a sound
 // may. A rate of 0 is left to the mixer, which refuses it.
 static bool short_enough(Uint64 frames, Uint32 rate, std::string& reason)
@@ -115,9 +107,8 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
 // Walks a WAV file's chunks to its data chunk. False, with the reason, when
 // the samples from there on play longer than a sound may, by the format
 // chunk before them (for compressed formats, at the most samples a byte can
-// hold). A data
-// chunk that claims more bytes than the file holds is cut down to what it
-// holds, and `cut` says so: SDL's WAV reader allocates the claim before it
+// hold). A data chunk that claims more bytes than the file holds is cut down
+// to what it holds, and `cut` says so: SDL's WAV reader allocates the claim before it
 // reads (a 64-byte file claimed 2.8 GB), then plays what it found.
 static bool wav_checked(std::vector<Uint8>& f, bool& cut, std::string& reason)
 {
