@@ -3,6 +3,9 @@
 // Vorbis through stb_vorbis, WAV through the layer's reader, compiled
 // natively. The page's stand-in (web_page.cpp) reads every sample handed to
 // it; the chunk's own samples are read here, as the mixer's callers may.
+// The length check the program makes before loading goes first, as there.
+#include "../runtime/ogg_length.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -22,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
 {
     if (size > 0x7FFFFFFF)
         return 0;
+    Uint64 frames;
+    Uint32 rate;
+    ogg_length(data, size, frames, rate);
     SDL_SetError("%s", "");
     Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(data, (int)size), 1);
     if (!chunk) {

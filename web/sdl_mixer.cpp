@@ -22,18 +22,6 @@
 
 static bool audio_open;
 
-bool ogg_length(const Uint8* bytes, size_t size, Uint64& frames, Uint32& rate)
-{
-    int error;
-    stb_vorbis* v = size <= 0x7FFFFFFF ? stb_vorbis_open_memory(bytes, (int)size, &error, NULL) : NULL;
-    if (!v)
-        return false;
-    rate = stb_vorbis_get_info(v).sample_rate;
-    frames = stb_vorbis_stream_length_in_samples(v);
-    stb_vorbis_close(v);
-    return true;
-}
-
 int Mix_OpenAudio(int, Uint16, int, int)
 {
     audio_open = true;
@@ -45,52 +33,6 @@ void Mix_CloseAudio(void)
     if (audio_open)
         web_sound_stop_all();
     audio_open = false;
-}
-
-// Ogg Vorbis through stb_vorbis, the samples interleaved, or null with the
-// reason. The decoding stops once the sound plays longer than a sound may:
-// the length the program checked first is the one the last page declares,
-// and the packets may hold more.
-static Sint16* decode_ogg(const Uint8* b, int size, int* channels, int* rate, int* frames)
-{
-    int error;
-    stb_vorbis* v = stb_vorbis_open_memory(b, size, &error, NULL);
-    if (!v) {
-        SDL_SetError("Couldn't read the Ogg Vorbis stream");
-        return NULL;
-    }
-    stb_vorbis_info info = stb_vorbis_get_info(v);
-    *channels = info.channels;
-    *rate = (int)info.sample_rate;
-    Uint64 most = (Uint64)longest_sound_s * info.sample_rate;
-    size_t room = 0, have = 0; // frames
-    Sint16* out = NULL;
-    for (;;) {
-        if (room - have < 4096) {
-            room = room * 2 + 8192;
-            Sint16* more = (Sint16*)realloc(out, room * info.channels * 2);
-            if (!more) {
-                SDL_SetError("Out of memory");
-                break;
-            }
-            out = more;
-        }
-        int n = stb_vorbis_get_frame_short_interleaved(v, info.channels, out + have * info.channels,
-                                                       (int)((room - have) * info.channels));
-        if (n == 0) {
-            stb_vorbis_close(v);
-            *frames = (int)have;
-            return out;
-        }
-        have += n;
-        if (have > most) {
-            SDL_SetError("sound plays for over %u s, the longest a sound may last", longest_sound_s);
-            break;
-        }
-    }
-    free(out);
-    stb_vorbis_close(v);
-    return NULL;
 }
 
 static Uint32 le32(const Uint8* p) { return p[0] | p[1] << 8 | p[2] << 16 | (Uint32)p[3] << 24; }
@@ -146,6 +88,70 @@ static bool comments_fit(const Uint8* b, int size)
         at += len;
     }
     return true;
+}
+
+// Every stb_vorbis stream is opened here, behind the comment header's check:
+// the program's length check and the decoding alike.
+static stb_vorbis* open_ogg(const Uint8* b, int size)
+{
+    int error;
+    return comments_fit(b, size) ? stb_vorbis_open_memory(b, size, &error, NULL) : NULL;
+}
+
+bool ogg_length(const Uint8* bytes, size_t size, Uint64& frames, Uint32& rate)
+{
+    stb_vorbis* v = size <= 0x7FFFFFFF ? open_ogg(bytes, (int)size) : NULL;
+    if (!v)
+        return false;
+    rate = stb_vorbis_get_info(v).sample_rate;
+    frames = stb_vorbis_stream_length_in_samples(v);
+    stb_vorbis_close(v);
+    return true;
+}
+
+// Ogg Vorbis through stb_vorbis, the samples interleaved, or null with the
+// reason. The decoding stops once the sound plays longer than a sound may:
+// the length the program checked first is the one the last page declares,
+// and the packets may hold more.
+static Sint16* decode_ogg(const Uint8* b, int size, int* channels, int* rate, int* frames)
+{
+    stb_vorbis* v = open_ogg(b, size);
+    if (!v) {
+        SDL_SetError("Couldn't read the Ogg Vorbis stream");
+        return NULL;
+    }
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    *channels = info.channels;
+    *rate = (int)info.sample_rate;
+    Uint64 most = (Uint64)longest_sound_s * info.sample_rate;
+    size_t room = 0, have = 0; // frames
+    Sint16* out = NULL;
+    for (;;) {
+        if (room - have < 4096) {
+            room = room * 2 + 8192;
+            Sint16* more = (Sint16*)realloc(out, room * info.channels * 2);
+            if (!more) {
+                SDL_SetError("Out of memory");
+                break;
+            }
+            out = more;
+        }
+        int n = stb_vorbis_get_frame_short_interleaved(v, info.channels, out + have * info.channels,
+                                                       (int)((room - have) * info.channels));
+        if (n == 0) {
+            stb_vorbis_close(v);
+            *frames = (int)have;
+            return out;
+        }
+        have += n;
+        if (have > most) {
+            SDL_SetError("sound plays for over %u s, the longest a sound may last", longest_sound_s);
+            break;
+        }
+    }
+    free(out);
+    stb_vorbis_close(v);
+    return NULL;
 }
 
 // 16-bit PCM only; the data chunk's samples, or null.
@@ -205,10 +211,7 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
                 SDL_SetError("Out of memory");
             }
         } else if (size >= 4 && !memcmp(bytes, "OggS", 4)) {
-            if (comments_fit(bytes, size))
-                samples = decode_ogg(bytes, size, &channels, &rate, &frames);
-            else
-                SDL_SetError("Couldn't read the Ogg Vorbis stream");
+            samples = decode_ogg(bytes, size, &channels, &rate, &frames);
         } else if (size >= 12 && !memcmp(bytes, "RIFF", 4)) {
             samples = read_wav(bytes, size, &channels, &rate, &frames);
             if (!samples)
