@@ -5,15 +5,15 @@
 // page read the quoted paths, so keep one `const char NAME[] = "PATH";` to a
 // line.
 //
-// Glossary: the program's names for its pictures and sounds.
+// What each file is (docs/architecture.md translates the Finnish names):
 //   font        the font strip: a 27-row slot for each letter, a at the top
 //   cross       the left half of the emblem, mirrored and split apart
 //   zipper      the zipper uncovered behind the hat; its white is clear
-//   pitkahatti  "long hat": the tall picture that wobbles and scrolls
-//   tausta      "background", a temple: revealed by circles and a square
+//   pitkahatti  the tall hat picture that wobbles and scrolls
+//   tausta      the background, a temple: revealed by circles and a square
 //   satan       the hidden demon picture the background dissolves into
 //   sample      the first sound, started with the program
-//   paras       "the best": the second sound, cued in the opening scene
+//   paras       the second sound, cued in the opening scene
 #pragma once
 
 const char font_path[] = "font.png";

@@ -7,11 +7,13 @@
 #include "demo.h"
 
 #include "runtime/fps_limiter.h"
+#include "runtime/scene_table.h"
 #include "runtime/seam.h"
 #include "runtime/state.h"
 #include "scenes/opening/kommando.h"
 #include "scenes/second/pissapaska.h"
 #include "text/font.h"
+#include "timeline.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -19,7 +21,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
-#include <new>
 #include <string>
 
 // Built in this order before main, with every byte zero beforehand: the
@@ -42,7 +43,6 @@ void render_start_words()
 
 int SDL_main(int, char*[])
 {
-    void (*scenes[2])() = {skene1, skene2};
     temppeli = 0;
     skene = 0;
 
@@ -64,8 +64,8 @@ int SDL_main(int, char*[])
 
     while (running) {
         Events();
-        scenes[skene]();
-        if (skene == 2)
+        scene_table[skene].play();
+        if (skene == scene_count)
             running = false;
         flip(screen);
         limiter.Limit();
@@ -84,24 +84,13 @@ int SDL_main(int, char*[])
     return 0;
 }
 
-template <class T>
-static void as_constructed(T& object)
-{
-    object.~T();
-    memset((void*)&object, 0, sizeof object);
-    new (&object) T();
-}
-
 void back_to_start()
 {
-    Kommando.free_loaded();
-    Pissapaska.free_loaded();
+    for (int i = 0; i < scene_count; i++)
+        scene_table[i].reset();
     Font.free_surfaces();
-
     state_back_to_start();
-    as_constructed(Kommando);
     as_constructed(Font);
-    as_constructed(Pissapaska);
 }
 
 // The process entry. Where SDL renames main (Windows, macOS) its own entry
@@ -111,10 +100,11 @@ void back_to_start()
 // anything else starts. Tests and tools link this file built without it
 // (DEMO_NO_MAIN) and call SDL_main themselves.
 #if !defined(main) && !defined(DEMO_NO_MAIN)
+// The run's length in whole seconds comes from the timeline.
 static const char usage[] =
     "usage: demo [--window]\n"
     "\n"
-    "Plays the demo: 46 seconds of pictures and music at 800x600, full screen.\n"
+    "Plays the demo: %u seconds of pictures and music at 800x600, full screen.\n"
     "Escape or closing the window ends it early. Reads font.png and data/ from\n"
     "the working directory.\n"
     "\n"
@@ -135,7 +125,7 @@ int main(int argc, char* argv[])
         }
     }
     if (help) {
-        fputs(usage, stdout);
+        printf(usage, (unsigned)(timeline_end / 1000));
         return 0;
     }
     if (window)

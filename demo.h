@@ -1,10 +1,6 @@
-// Glossary: Kommando = the opening scene (cross, zipper, pitkahatti = the
-// long hat picture), Pissapaska = the second scene (tausta = background,
-// satan = the hidden demon picture, metat = glow blobs), Font = the word
-// surfaces; piirra = draw, skene = scene, temppeli = opening loaded flag.
-//
-// The program: what ties the runtime, the font and the two scenes together,
-// for the tools and tests that run it.
+// The program: what ties the runtime, the font and the scenes together, for
+// the tools and tests that run it. The Finnish names (Kommando, Pissapaska,
+// skene, piirra, ...) are explained in docs/architecture.md.
 #pragma once
 
 // Start-up, the frame loop over the scene table, shutdown. Returns 0 at every

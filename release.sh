@@ -36,8 +36,11 @@ trap 'rm -rf "$out" "$scratch"' EXIT
 progress "building the demo, the capture program and the art and music"
 build=build-release
 cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build $build -j"$(nproc)" --target demo capture assets package_files >"$scratch/build.log" 2>&1 ||
+cmake --build $build -j"$(nproc)" --target demo capture assets package_files timeline_values >"$scratch/build.log" 2>&1 ||
   { tail -n 30 "$scratch/build.log" >&2; exit 1; }
+
+# The run's length, as timeline.h gives it.
+eval "$($build/tools/timeline/timeline_values)"
 
 progress "making the Debian package"
 (cd "$scratch" && cpack --config "$OLDPWD/$build/CPackConfig.cmake" -G DEB -B "$scratch/deb") >"$scratch/cpack.log" 2>&1 ||
@@ -79,7 +82,7 @@ cp LICENSE "$out/LICENSE"
 cat >"$out/RELEASE.txt" <<EOF
 demo $version
 
-A short, self-running audiovisual demo: 46 seconds of two scenes at 800 x 600
+A short, self-running audiovisual demo: $timeline_seconds seconds at 800 x 600
 with two songs, pictures and music all made by its own code. Under the zlib
 licence (LICENSE).
 

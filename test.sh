@@ -15,8 +15,9 @@ stage() {
   printf '=== %s: done in %d s\n' "$name" $((SECONDS - start))
 }
 
+. tools/logged.sh
 release_build() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+  logged "configuring build/" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
   cmake --build build -j"$(nproc)"
 }
 

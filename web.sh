@@ -17,17 +17,18 @@ case "${1:-}" in
 esac
 
 tools/install-deps.sh web
+. tools/logged.sh
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 
 # The art and music: the native build generates them.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target assets >/dev/null
+logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+logged "building the art and music" cmake --build build -j"$(nproc)" --target assets
 
 # The program: emcc needs node's modules at -O1 and above.
 export NODE_PATH=/usr/share/nodejs
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF >/dev/null
-cmake --build build-web -j"$(nproc)" >/dev/null
+logged "configuring the browser build" emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF
+logged "building the browser build" cmake --build build-web -j"$(nproc)"
 
 site=build-web/site
 mapfile -t files < <(tools/data_files.sh)

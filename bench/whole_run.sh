@@ -2,11 +2,11 @@
 # Whole-timeline figures that demo_bench cannot take from inside one process:
 #   - the capture program rendering the timeline to PNGs plus a WAV with its
 #     fastest setting (--png-level 0, stored PNGs), three times: median wall
-#     time against the budget of 9.2 s (five times faster than the 46 s
-#     timeline), its CPU time and peak memory; then once at the default level
+#     time against the budget of a fifth of the run's length (five times
+#     faster than real time), its CPU time and peak memory; then once at the default level
 #     1, which compresses and is bound by zlib;
 #   - with --play, one real-clock run of the demo (dummy video and audio
-#     drivers, 46 s): its CPU time against the wall time, which shows that it
+#     drivers, the whole timeline): its CPU time against the wall time, which shows that it
 #     sleeps between frames, and its peak memory.
 # Usage: bench/whole_run.sh [BUILD_DIR] [--play]   (BUILD_DIR defaults to build)
 # Exit status 1 when the capture is over its budget.
@@ -25,6 +25,11 @@ for f in "$build/capture" "$build/demo" $("$(dirname "$0")/../tools/data_files.s
   [ -e "$f" ] || { echo "$f: missing (build the capture, demo and assets targets)" >&2; exit 2; }
 done
 
+[ -x "$build/tools/timeline/timeline_values" ] ||
+  { echo "$build/tools/timeline/timeline_values: missing (build the timeline_values target)" >&2; exit 2; }
+eval "$("$build/tools/timeline/timeline_values")"
+budget=$(echo "scale=1; $timeline_seconds / 5" | bc)
+
 out=$(mktemp -d /tmp/whole-run-XXXXXX)
 trap 'rm -rf "$out"' EXIT
 times=()
@@ -41,10 +46,10 @@ rm -rf "$out/png"
 read -r wall user sys rss <"$out/time"
 echo "capture --png (level 1): wall ${wall} s, CPU $(echo "$user + $sys" | bc) s, $(du -sm "$out/png" | cut -f1) MB"
 status=0
-if (( $(echo "$median <= 9.2" | bc) )); then
-  echo "capture --png median wall time ${median} s <= 9.2 s: ok"
+if (( $(echo "$median <= $budget" | bc) )); then
+  echo "capture --png median wall time ${median} s <= ${budget} s: ok"
 else
-  echo "capture --png median wall time ${median} s > 9.2 s: OVER"
+  echo "capture --png median wall time ${median} s > ${budget} s: OVER"
   status=1
 fi
 

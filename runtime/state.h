@@ -1,10 +1,8 @@
-// Glossary: temppeli = the opening scene has loaded its pictures (0 until
-// then), skene = index of the scene playing (0 opening, 1 second, 2 over).
-//
 // The loop's shared state: the globals that the start-up, the frame loop and
 // the scenes all touch; InitStuff, which starts SDL, the video mode and the
 // audio device; and Events, the loop's input poll. Knows no scene: the
-// program (demo.cpp) ties the scenes to it.
+// scene table (scene_table.h) ties the scenes to the loop. The Finnish names
+// are explained in docs/architecture.md.
 #pragma once
 
 #include <SDL.h>
@@ -15,7 +13,7 @@ extern bool running;
 extern SDL_Surface* screen;
 extern Uint32 video_flags; // SDL_SetVideoMode's flags; the entry may drop SDL_FULLSCREEN
 extern int temppeli; // 1 once the opening scene has loaded its pictures
-extern int skene;    // 0 opening scene, 1 second scene, 2 timeline over
+extern int skene;    // the scene table's row playing; scene_count once the timeline is over
 
 void InitStuff();
 void Events();

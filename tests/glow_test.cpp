@@ -150,6 +150,6 @@ TEST_F(Glow, SameAsPlainPassWhileTheClockMoves)
 TEST_F(Glow, SameAsPlainPassWhereTheClockWraps)
 {
     compare(0, 0x7FFFFFFFu + 15000 - 20000, 1);
-    compare(18520, 0xFFFFFFFFu - 20000, 1);
-    compare(18520, 0xFFFFFFFFu - 100, 0);
+    compare(opening_last_frame, 0xFFFFFFFFu - 20000, 1);
+    compare(opening_last_frame, 0xFFFFFFFFu - 100, 0);
 }

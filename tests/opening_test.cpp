@@ -3,6 +3,8 @@
 
 #include "data_files.h"
 #include "demo.h"
+#include "runtime/scene_table.h"
+#include "timeline.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ struct Opening : testing::Test {
 TEST_F(Opening, ClockMarksAreStrict)
 {
     struct { Uint32 clock; int temppeli, skene; } cases[] = {
-        {0, 0, 0}, {2000, 0, 0}, {2001, 1, 0}, {18500, 1, 0}, {18501, 1, 1},
+        {0, 0, 0}, {opening_after, 0, 0}, {opening_after + 1, 1, 0}, {scene_end(0), 1, 0}, {scene_end(0) + 1, 1, 1},
     };
     for (auto c : cases) {
         virtual_clock.now = c.clock;

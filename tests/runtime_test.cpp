@@ -5,6 +5,8 @@
 
 #include "data_files.h"
 #include "runtime/fps_limiter.h"
+#include "runtime/scene_table.h"
+#include "timeline.h"
 #include "tools/fnv1a/fnv1a.h"
 #include "demo.h"
 
@@ -47,17 +49,17 @@ TEST(Limiter, MeasuresFromConstructionAndDoesNotCatchUp)
     EXPECT_EQ(virtual_clock.now, 740u);
 }
 
-TEST(Run, PlaysTheWholeTimelineAndEndsAfterFortySixSeconds)
+TEST(Run, PlaysTheWholeTimelineAndEndsAfterItsEnd)
 {
     scratch_dir dir;
     reset_program();
     run_result r = run_demo();
     EXPECT_EQ(r.status, 0) << r.err;
     // Frames every 40 ms from 0: the first pass that finds the clock above
-    // 46000 is at 46040, and it is still presented.
-    EXPECT_EQ(r.last_flip, 46040u);
-    EXPECT_EQ(r.frames, 46040 / 40 + 1);
-    EXPECT_EQ(skene, 2);
+    // the end (46000) is at 46040, and it is still presented.
+    EXPECT_EQ(r.last_flip, last_frame);
+    EXPECT_EQ(r.frames, (int)run_frames);
+    EXPECT_EQ(skene, scene_count);
     EXPECT_EQ(temppeli, 1);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);

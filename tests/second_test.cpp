@@ -4,6 +4,8 @@
 
 #include "data_files.h"
 #include "demo.h"
+#include "runtime/scene_table.h"
+#include "timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -162,9 +164,9 @@ TEST_F(Second, SmallBackgroundStaysInsideItsOwnPixels)
     EXPECT_GT(shown, 0) << "the picture is not shown";
 }
 
-TEST_F(Second, EndsAfterFortySixSecondsOnTheClock)
+TEST_F(Second, EndsOnceTheClockPassesItsEnd)
 {
-    struct { Uint32 clock; int skene; } cases[] = {{46000, 1}, {46001, 2}};
+    struct { Uint32 clock; int skene; } cases[] = {{scene_end(1), 1}, {scene_end(1) + 1, 2}};
     for (auto c : cases) {
         skene = 1;
         virtual_clock.now = c.clock;

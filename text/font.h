@@ -16,6 +16,8 @@ class font {
 public:
     font();
     ~font();
+    // The start-up renders seven words with it that no scene ever draws: on
+    // purpose, so start-up does the work and holds the memory it always has.
     void text(std::string word);
     void draw(int x, int y, int index);
     void flush(int index); // 69 flushes every word, keeping the strip

@@ -8,7 +8,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=OFF >/dev/null
+# clang with its libFuzzer runtime; without them CMake leaves the targets out.
+command -v clang++ >/dev/null ||
+  { echo "tools/fuzz.sh: clang is not installed (Debian package clang; tools/install-deps.sh test installs it)" >&2; exit 1; }
+echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' |
+  clang++ -fsanitize=fuzzer -x c++ - -o /dev/null 2>/dev/null ||
+  { echo "tools/fuzz.sh: clang cannot link libFuzzer (Debian package libclang-rt-14-dev; tools/install-deps.sh test installs it)" >&2; exit 1; }
+
+. tools/logged.sh
+CC=clang CXX=clang++ logged "configuring build-fuzz/" cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=OFF
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_picture fuzz_sound fuzz_web_picture fuzz_web_sound
 
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=64

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# One full 46-second timeline on the driven clock under valgrind's memcheck:
+# One full timeline on the driven clock under valgrind's memcheck:
 # the fault matrix's run with every data file in place (real PNG pictures),
 # then a shortened run of another row in the same process, whose reset to
 # start-up state frees what the first run loaded; built with debug
@@ -19,7 +19,8 @@ if ! command -v valgrind >/dev/null; then
   exit 1
 fi
 
-cmake -S . -B build-memcheck -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+. tools/logged.sh
+logged "configuring build-memcheck/" cmake -S . -B build-memcheck -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-memcheck -j"$(nproc)" --target fault_tests
 
 log=build-memcheck/memcheck.log

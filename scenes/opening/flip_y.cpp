@@ -26,7 +26,9 @@ void kommando::flip_y()
     if (src_rect.y > 2600)
         src_rect.y = 2600;
 
-    // The flag goes up first: a start that fails is not retried.
+    // The flag goes up first: a start that fails is not retried. A missing
+    // second sound is silent on purpose: only the first one's failure is
+    // reported (audio()), and the scene plays on without the cue.
     if (t > paras_cue && cue_played == 0) {
         cue_played = 1;
         play_chunk(paras_chunk);

@@ -18,6 +18,8 @@ void kommando::audio()
     // when it fails too.
     std::string sample_error = sample_chunk ? "" : SDL_GetError();
     paras_chunk = load_sound(paras_path);
+    // On purpose the only message: the first sound is the demo's music; the
+    // second, a cue, fails without a word and its cue plays nothing.
     if (!sample_chunk)
         printf("Mix_LoadWAV: %s\n", sample_error.c_str());
     play_chunk(sample_chunk);

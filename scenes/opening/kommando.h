@@ -1,6 +1,3 @@
-// Glossary: pitkahatti = the long hat picture, lataa_kuvat = load pictures,
-// piirra = draw, temppeli = opening loaded flag, skene = scene index.
-//
 // The opening scene: its two sounds, its three pictures and its effect.
 //
 // audio() loads both sounds at start-up and starts the first. On the scene's
@@ -46,5 +43,7 @@ public:
 extern kommando Kommando;
 
 // The scene table's entry: nothing for the first two seconds, then the
-// scene; after 18.5 s on the clock it hands over to the second scene.
+// scene, until the clock passes its end; and its reset (free_loaded(), then
+// Kommando as constructed).
 void skene1();
+void reset_opening();

@@ -1,7 +1,8 @@
 // The opening scene's entry in the scene table: nothing for the first two
-// seconds, then the scene; after 18.5 s on the clock it hands over.
+// seconds, then the scene, until its end on the clock hands over.
 #include "kommando.h"
 
+#include "runtime/scene_table.h"
 #include "runtime/seam.h"
 #include "runtime/state.h"
 #include "timeline.h"
@@ -15,6 +16,11 @@ void skene1()
         }
         Kommando.piirra();
     }
-    if (ticks() > second_after)
-        skene++;
+    hand_over();
+}
+
+void reset_opening()
+{
+    Kommando.free_loaded();
+    as_constructed(Kommando);
 }

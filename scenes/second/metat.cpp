@@ -54,7 +54,7 @@ void pissapaska::metat()
     for (int i = 0; i < 240; i++) {
         const Uint32* glow = table.glow[i];
         for (int j = 0; j < 240; j++) {
-            Sint32 t = ticks() - start_ticks - 15000;
+            Sint32 t = ticks() - start_ticks - glow_after;
             if (!have_t || t != last_t) {
                 double s = sin(t / 100.0);
                 x1 = (int)(t / 10.0 + 1.0);

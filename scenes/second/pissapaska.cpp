@@ -32,7 +32,7 @@ void pissapaska::piirra()
         start_ticks = ticks();
     elapsed = ticks() - start_ticks;
 
-    if (elapsed > 8999) {
+    if (elapsed > dissolve_after) {
         SDL_FillRect(screen, NULL, 0);
         if (hidden)
             SDL_BlitSurface(hidden, NULL, screen, NULL);
@@ -50,6 +50,8 @@ void pissapaska::piirra()
     } else {
         if (loaded == 0) {
             loaded = 1;
+            // "moi" ("hi") before each picture is loaded: part of the demo's
+            // standard output on purpose, two lines as the scene loads.
             std::cout << "moi" << "\n";
             background = load_display_picture(tausta_path);
             std::cout << "moi" << "\n";
@@ -73,8 +75,8 @@ void pissapaska::piirra()
         point_x = 770, point_y = 570, bresenham();
         point_x++, point_y++, bresenham();
 
-        if (elapsed > 5000) {
-            int s = (int)((elapsed - 5000) / 10.0);
+        if (elapsed > square_after) {
+            int s = (int)((elapsed - square_after) / 10.0);
             square_src.x = 400 - s;
             square_src.y = 300 - s;
             square_src.w = 2 * s;
@@ -87,6 +89,6 @@ void pissapaska::piirra()
     }
 
     // The program's clock, not the scene's: true in every frame of the scene.
-    if (ticks() > 15000)
+    if (ticks() > (Uint32)glow_after)
         metat();
 }

@@ -1,6 +1,3 @@
-// Glossary: tausta = background, satan = the hidden demon picture, piirra =
-// draw, metat = glow blobs, skene = scene index.
-//
 // The second scene: a background picture revealed by growing circles and a
 // growing square, then dissolved in random holes into a hidden picture, with
 // two glowing blobs crossing it.
@@ -12,6 +9,16 @@
 #pragma once
 
 #include <SDL.h>
+
+// The scene's phases, on its own clock (ms since its first frame); its start
+// and end are the timeline's (timeline.h).
+const Sint32 square_after = 5000;   // a growing square reveals the background from the centre
+const Sint32 dissolve_after = 8999; // the background dissolves in random holes into the hidden picture
+// The blobs' clock counts from here on the scene clock. piirra() compares
+// the program's clock with it, so metat() runs on every frame of the scene
+// (which starts at 18.5 s); the blobs enter the screen once their own clock
+// has moved them there.
+const Sint32 glow_after = 15000;
 
 class pissapaska {
 public:
@@ -39,6 +46,7 @@ public:
 
 extern pissapaska Pissapaska;
 
-// The scene table's entry; hands over to the end once the clock passes
-// timeline_end.
+// The scene table's entry, until the clock passes its end; and its reset
+// (free_loaded(), then Pissapaska as constructed).
 void skene2();
+void reset_second();

@@ -1,14 +1,17 @@
-// The second scene's entry in the scene table; after timeline_end on the
-// clock the timeline is over.
+// The second scene's entry in the scene table: the scene, until its end on
+// the clock hands over.
 #include "pissapaska.h"
 
-#include "runtime/seam.h"
-#include "runtime/state.h"
-#include "timeline.h"
+#include "runtime/scene_table.h"
 
 void skene2()
 {
     Pissapaska.piirra();
-    if (ticks() > timeline_end)
-        skene++;
+    hand_over();
+}
+
+void reset_second()
+{
+    Pissapaska.free_loaded();
+    as_constructed(Pissapaska);
 }

@@ -2,6 +2,7 @@
 // what the demo relies on: picture sizes, colour keys, the font strip's
 // layout, and both songs as SDL_mixer decodes them, alone and mixed.
 #include "data_files.h"
+#include "timeline.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -222,7 +223,7 @@ TEST_F(Mixer, BothSongsDecodeWithTheirLengths)
 {
     ASSERT_NE(sample, nullptr) << Mix_GetError();
     ASSERT_NE(paras, nullptr) << Mix_GetError();
-    EXPECT_NEAR(seconds(sample), 46.0, 0.25);
+    EXPECT_NEAR(seconds(sample), timeline_end / 1000.0, 0.25); // the whole timeline
     EXPECT_NEAR(seconds(paras), 41.5, 0.25);
 }
 

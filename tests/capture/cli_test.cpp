@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "options.h"
 #include "stills.h"
+#include "timeline.h"
 #include "tools/fnv1a/fnv1a.h"
 
 #include <SDL_image.h>
@@ -23,12 +24,16 @@
 
 namespace fs = std::filesystem;
 
+// The timeline's last frame, one past it and the frame after it, as arguments.
+static const std::string last = std::to_string(last_frame), past_last = std::to_string(last_frame + 1),
+                         after_last = std::to_string(last_frame + 40), stills_list = "0," + last + ",4300";
+
 TEST(Options, ParseTable)
 {
     struct {
         std::vector<const char*> args;
         bool ok;
-        const char* error_part; // for a refusal
+        std::string error_part; // for a refusal
         capture_output output;
     } cases[] = {
         {{}, true, "", capture_output::video},
@@ -36,12 +41,13 @@ TEST(Options, ParseTable)
         {{"--png", "d"}, true, "", capture_output::png},
         {{"--png", "d", "--png-level", "0"}, true, "", capture_output::png},
         {{"--png", "d", "--png-level", "10"}, false, "--png-level: \"10\" is not a level", capture_output::video},
-        {{"--still", "0,46040,4300", "--out-dir", "d"}, true, "", capture_output::stills},
+        {{"--still", stills_list.c_str(), "--out-dir", "d"}, true, "", capture_output::stills},
         {{"--help", "--bogus"}, false, "unknown option \"--bogus\"", capture_output::video},
         {{"-x"}, false, "unknown option \"-x\"", capture_output::video},
         {{"--png"}, false, "--png needs a value", capture_output::video},
         {{"--png", ""}, false, "--png needs a value", capture_output::video},
-        {{"--still", "46041", "--out-dir", "d"}, false, "\"46041\" is not a clock reading", capture_output::video},
+        {{"--still", past_last.c_str(), "--out-dir", "d"}, false, "is not a clock reading from 0 to " + last,
+         capture_output::video},
         {{"--still", "1,,2", "--out-dir", "d"}, false, "\"\" is not a clock reading", capture_output::video},
         {{"--still", "-1", "--out-dir", "d"}, false, "\"-1\" is not", capture_output::video},
         {{"--still", "12ms", "--out-dir", "d"}, false, "\"12ms\" is not", capture_output::video},
@@ -60,7 +66,8 @@ TEST(Options, ParseTable)
         {{"--lossless", "x.mkv", "--crf", "2"}, false, "--crf goes with --out", capture_output::video},
         {{"--png", "d", "--from", "40", "--until", "40"}, true, "", capture_output::png},
         {{"--from", "20"}, false, "--from: \"20\" is not a frame's clock reading", capture_output::video},
-        {{"--until", "46080"}, false, "--until: \"46080\" is not a frame's", capture_output::video},
+        {{"--until", after_last.c_str()}, false, "--until: \"" + after_last + "\" is not a frame's",
+         capture_output::video},
         {{"--from", "400", "--until", "360"}, false, "--from 400 comes after --until 360", capture_output::video},
         {{"--still", "0", "--out-dir", "d", "--from", "0"}, false, "--from goes with --out", capture_output::video},
     };
@@ -79,11 +86,11 @@ TEST(Options, ParseTable)
             EXPECT_EQ(o.output, c.output) << line;
     }
     capture_options o;
-    char* argv[] = {(char*)"capture", (char*)"--still", (char*)"0,46040,4300", (char*)"--out-dir",
+    char* argv[] = {(char*)"capture", (char*)"--still", (char*)stills_list.c_str(), (char*)"--out-dir",
                     (char*)"d", (char*)"--seed", (char*)"-7"};
     std::string error;
     ASSERT_TRUE(parse_options(7, argv, o, error));
-    EXPECT_EQ(o.stills, (std::vector<Uint32>{0, 46040, 4300}));
+    EXPECT_EQ(o.stills, (std::vector<Uint32>{0, last_frame, 4300}));
     EXPECT_EQ(o.seed, -7);
     capture_options v;
     char* video_argv[] = {(char*)"capture", (char*)"--lossless", (char*)"k.mkv", (char*)"--from", (char*)"80",
@@ -234,8 +241,8 @@ TEST(Command, StillsReadBackAsTheGoldenFrames)
     fs::remove_all(start);
 }
 
-// The whole timeline as frames and sound: one PNG per 40 ms from 0 to 46040
-// and a track exactly as long.
+// The whole timeline as frames and sound: one PNG per 40 ms from 0 to the
+// last frame and a track exactly as long.
 TEST(Command, PngSequenceCoversTheTimeline)
 {
     std::string out = scratch("png");
@@ -244,12 +251,14 @@ TEST(Command, PngSequenceCoversTheTimeline)
     int pngs = 0;
     for (auto& e : fs::directory_iterator(out))
         pngs += e.path().extension() == ".png";
-    EXPECT_EQ(pngs, 1152);
-    EXPECT_TRUE(fs::exists(out + "/frame-01151.png"));
+    EXPECT_EQ(pngs, (int)run_frames);
+    char last_png[32];
+    snprintf(last_png, sizeof last_png, "/frame-%05u.png", (unsigned)(run_frames - 1));
+    EXPECT_TRUE(fs::exists(out + last_png));
     EXPECT_EQ(pixel_digest(read_still(out + "/frame-00075.png")), golden_digest(3000));
     EXPECT_EQ(pixel_digest(read_still(out + "/frame-00500.png")), golden_digest(20000));
-    // 46080 ms of 44100 Hz stereo 16-bit after a 44-byte header.
-    EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + 46080u * 441 / 10 * 4);
+    // The run's length of 44100 Hz stereo 16-bit after a 44-byte header.
+    EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + run_length * 441 / 10 * 4);
     // The program's own frame report still goes to standard output.
     EXPECT_EQ(r.out.substr(0, 5), "25\n1\n") << r.out.substr(0, 40);
     // The files' own bytes, not only their pixels and samples (64-bit FNV-1a
@@ -269,7 +278,7 @@ TEST(Command, PngSequenceCoversTheTimeline)
 
 // --- The videos, on a stretch across both scenes ---
 
-// 16000 to 22000 ms: the opening scene's end (at 18500), then the circle
+// 16000 to 22000 ms: the opening scene's end (second_after), then the circle
 // reveal, whose fine colour detail is the hardest for the MP4.
 static const std::vector<std::string> stretch = {"--from", "16000", "--until", "22000"};
 static const int stretch_frames = 151, stretch_first = 400; // frame-00400.png at 16000 ms
@@ -536,8 +545,10 @@ TEST(Output, FfmpegKeepsTheUsersLibraryTunables)
 TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
 {
     std::string ffmpeg = fake_ffmpeg("echo $$ >\"$last\"; exec sleep 600"), readings;
-    for (int ms = 46000; ms < 46040; ms++)
+    for (Uint32 ms = timeline_end; ms < timeline_end + 40; ms++)
         readings += (readings.empty() ? "" : ",") + std::to_string(ms);
+    char first_still[32];
+    snprintf(first_still, sizeof first_still, "stills/still-%05u.png", (unsigned)timeline_end);
     // In the case's folder DIR: the target, the files it holds before
     // ("earlier" in each), and when the run is under way.
     struct {
@@ -564,7 +575,7 @@ TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
              std::string temp = temporary_of(dir, "frames");
              return !temp.empty() && fs::exists(temp + "/frame-00001.png");
          }},
-        {"stills", SIGINT, {"--still", readings, "--out-dir"}, "stills", {"stills/still-46000.png"},
+        {"stills", SIGINT, {"--still", readings, "--out-dir"}, "stills", {first_still},
          [](const std::string&, const std::string& err) { return err.find("capture: frame") != std::string::npos; }},
     };
     for (auto& c : cases) {

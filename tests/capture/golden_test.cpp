@@ -9,6 +9,7 @@
 #include "fixture.h"
 #include "run.h"
 #include "stills.h"
+#include "timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,22 @@ struct phase {
     Uint32 at;
 };
 
-// The opening scene loads on the first frame past 2000 ms (2040), the second
-// scene on the first past 18500 (18520); the run's last frame is the first
-// past 46000.
+// The opening scene loads on the first frame past its mark (2040); its last
+// frame is the first past the second scene's mark (18520), and the second
+// scene's first the one after; the run's last frame is the first past the
+// end (timeline.h).
 static const phase phases[] = {
     {"waiting", 1000},
-    {"opening-first-frame", 2040}, // the hat is not drawn yet: its window is still 0 x 0
+    {"opening-first-frame", opening_first_frame}, // the hat is not drawn yet: its window is still 0 x 0
     {"hat-at-rest", 3000},
     {"split", 4300},               // a remainder of 20: a run of its own
     {"scroll", 8000},
-    {"second-first-frame", 18520},
+    {"opening-last-frame", opening_last_frame},
     {"circles", 20000},
     {"square", 25000},
     {"dissolve", 30000},
     {"blobs", 36000},
-    {"last-frame", 46040},
+    {"last-frame", last_frame},
 };
 
 static std::map<Uint32, Uint64> read_golden()

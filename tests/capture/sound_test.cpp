@@ -3,6 +3,7 @@
 #include "fixture.h"
 #include "run.h"
 #include "sound_track.h"
+#include "timeline.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -103,7 +104,7 @@ TEST(Mix, WavReadsBackAsWritten)
 
 // The whole run on the fixture: "sample" starts with the program, "paras" on
 // the first frame past 2.5 s of the opening scene (which starts at 2040), so
-// at 4560. The track lasts as long as the 1152 frames.
+// at 4560. The track lasts as long as the run's frames.
 TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
 {
     std::string error;
@@ -112,8 +113,8 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
     capture_result r = capture_run(plan, {});
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.frames, frames_in_run(plan));
-    EXPECT_EQ(r.frames, 1152);
-    EXPECT_EQ(r.last_frame, 46040u);
+    EXPECT_EQ(r.frames, (int)run_frames);
+    EXPECT_EQ(r.last_frame, last_frame);
     EXPECT_EQ(r.frequency, 44100);
     EXPECT_EQ(r.format, AUDIO_S16SYS);
     EXPECT_EQ(r.channels, 2);
@@ -122,7 +123,7 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
     EXPECT_EQ(r.sounds[1].at, 4560u);
 
     std::vector<Sint16> t = mix_track(r.sounds, 0, r.last_frame + 40);
-    ASSERT_EQ(t.size(), 46080u * 441 / 10 * 2);
+    ASSERT_EQ(t.size(), run_length * 441 / 10 * 2);
     struct {
         Uint32 ms;
         int offset; // frames from the reading's first frame
@@ -130,7 +131,7 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
     } expect[] = {
         {0, 0, 20000, -20000},     {4560, -1, 20000, -20000}, {4560, 0, 32767, -20100},
         {5000, -1, 32767, -20100}, {5000, 0, 20000, -100},    {6560, -1, 20000, -100},
-        {6560, 0, 0, 0},           {46080, -1, 0, 0},
+        {6560, 0, 0, 0},           {run_length, -1, 0, 0},
     };
     for (auto& e : expect) {
         size_t f = track_frame(e.ms, 0) + e.offset;
@@ -142,7 +143,7 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
     // first one's chunks: the track above was mixed before).
     capture_result again = capture_run(plan, {});
     EXPECT_EQ(again.status, 0);
-    EXPECT_EQ(again.frames, 1152);
+    EXPECT_EQ(again.frames, (int)run_frames);
     ASSERT_EQ(again.sounds.size(), 2u);
     EXPECT_EQ(again.sounds[0].at, 0u);
     EXPECT_EQ(again.sounds[1].at, 4560u);
@@ -155,9 +156,9 @@ TEST(Mix, FramesInRunFollowTheTimeline)
         Uint32 start, stop_after;
         int frames;
     } cases[] = {
-        {0, whole_timeline, 1152}, // 0 .. 46040
-        {20, whole_timeline, 1151}, // 20 .. 46020
-        {39, whole_timeline, 1151}, // 39 .. 46039
+        {0, whole_timeline, (int)run_frames},      // 0 .. 46040
+        {20, whole_timeline, (int)run_frames - 1}, // 20 .. 46020
+        {39, whole_timeline, (int)run_frames - 1}, // 39 .. 46039
         {0, 0, 1},
         {20, 4300, 108},
     };

@@ -6,6 +6,8 @@
 set -euo pipefail
 capture=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# The timeline's marks (second_after), from the capture's build.
+eval "$("$(dirname "$capture")/tools/timeline/timeline_values")"
 web=$here/../web
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -23,5 +25,5 @@ if [ ! -d "$web/node_modules/playwright-core" ] || [ ! -d "$web/node_modules/png
   command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
   (cd "$web" && "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
-VIDEO="$scratch/clip.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 WEB_TESTS="$web" \
+VIDEO="$scratch/clip.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 SECOND_AFTER="$second_after" WEB_TESTS="$web" \
   node --test "$here/video_browser.test.mjs"

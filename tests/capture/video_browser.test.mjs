@@ -18,10 +18,10 @@ const VIDEO = process.env.VIDEO, FRAMES = process.env.FRAMES;
 const FIRST = Number(process.env.FIRST_READING);
 const FRAME_COUNT = 151; // 16000 to 22000 ms
 
-// Clock readings to show: three in the opening scene (it ends at 18500), three
-// in the second.
+// Clock readings to show: three in the opening scene (it ends at the second
+// scene's mark, timeline.h), three in the second.
 const READINGS = [16400, 17200, 17900, 19200, 20400, 21400];
-const SECOND_SCENE = 18500;
+const SECOND_SCENE = Number(process.env.SECOND_AFTER);
 
 // The bounds. Each channel's mean difference over the frame: the right file
 // stays within half a level; one converted with BT.601 but tagged BT.709 (or

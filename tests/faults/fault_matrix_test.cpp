@@ -6,7 +6,7 @@
 //
 // A shortened run jumps the clock between the phases of the timeline and
 // draws a few frames in each, so every picture is loaded and drawn in every
-// phase that uses it; the rows marked full play all 46 seconds.
+// phase that uses it; the rows marked full play the whole timeline.
 //
 // The pictures' rows are made from two tables, the pictures and the faults:
 // what is said follows from the file's path and the fault. Rows that say
@@ -19,6 +19,8 @@
 #include "tests/sound_files.h"
 
 #include "demo.h"
+#include "runtime/scene_table.h"
+#include "timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -176,7 +178,7 @@ struct fault_case {
     std::string said;    // standard output besides the frame report and "moi"
     int plays;           // sounds started
     std::string shown;   // pictures whose grey reached the screen
-    bool full = false;   // all 46 seconds instead of a few frames of each phase
+    bool full = false;   // the whole timeline instead of a few frames of each phase
 };
 
 // The scene pictures shown: all of them, or all but one.
@@ -355,7 +357,7 @@ struct hop {
     int frames;
 };
 const hop hops[] = {{0, 3}, {1960, 5}, {4000, 4}, {5200, 3}, {18000, 18},
-                    {23500, 4}, {27500, 5}, {31000, 4}, {45900, 1000}};
+                    {23500, 4}, {27500, 5}, {31000, 4}, {timeline_end - 100, 1000}};
 
 class Fault : public testing::TestWithParam<fault_case> {};
 
@@ -423,11 +425,11 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
     EXPECT_EQ(shown, c.shown);
 
     if (c.status == 0) {
-        EXPECT_EQ(skene, 2) << "the timeline runs to its end";
-        EXPECT_GT(r.last_flip, 46000u);
+        EXPECT_EQ(skene, scene_count) << "the timeline runs to its end";
+        EXPECT_GT(r.last_flip, timeline_end);
         EXPECT_EQ(moi, 2);
         if (c.full) {
-            EXPECT_EQ(r.frames, 46040 / 40 + 1);
+            EXPECT_EQ(r.frames, (int)run_frames);
         }
     } else {
         EXPECT_EQ(r.frames, 0);

@@ -6,7 +6,7 @@
 #
 # usage: launcher_test.sh BUILD_DIR CAPTURE
 # A stand-in for the demo program, printing its working directory and its
-# arguments, shows where and how the launcher starts it without a 46 s run.
+# arguments, shows where and how the launcher starts it without a whole run.
 set -uo pipefail
 build=$1 capture=$2
 

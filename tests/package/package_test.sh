@@ -3,7 +3,7 @@
 # files and dependencies read back with dpkg-deb, installed with dpkg into a
 # scratch root, played there by the installed launcher from another working
 # directory to the end of the timeline (SDL's dummy drivers, on the real
-# clock: 46 s), one still rendered by the installed capture program from the
+# clock), one still rendered by the installed capture program from the
 # installed data, then purged: nothing of it may be left.
 #
 # usage: package_test.sh BUILD_DIR CAPTURE
@@ -12,6 +12,8 @@
 # libraries really installed here.
 set -uo pipefail
 build=$1 capture=$2
+# The run's length in whole seconds (timeline_seconds), as timeline.h gives it.
+eval "$("$build/tools/timeline/timeline_values")"
 
 fail() { echo "package_test: $*" >&2; exit 1; }
 work=$(mktemp -d /tmp/package-test-XXXXXX)
@@ -114,17 +116,18 @@ started=$SECONDS
 cmp -s "$work/installed/still-04300.png" "$work/built/still-04300.png" ||
   fail "the installed capture's still differs from the build's"
 
-# The timeline ends at 46 s on the real clock; waited for with a bound.
-deadline=$((SECONDS + 90))
+# The timeline ends at timeline_seconds on the real clock; waited for with a bound.
+deadline=$((SECONDS + timeline_seconds * 2))
 while kill -0 "$demo_pid" 2>/dev/null && [ $SECONDS -lt $deadline ]; do sleep 0.5; done
-kill -0 "$demo_pid" 2>/dev/null && fail "the installed demo still runs after 90 s"
+kill -0 "$demo_pid" 2>/dev/null && fail "the installed demo still runs after $((timeline_seconds * 2)) s"
 wait "$demo_pid"; status=$?
 demo_pid=
 [ $status -eq 0 ] || fail "the installed demo ended with status $status: $(cat "$work/err")"
-# Reports come once a second, so the last names 45 or 46 s; the second
+# Reports come once a second, so the last names the end's second or the one
+# before; the second
 # scene says "moi" twice as it loads its pictures.
 last=$(tail -n 1 "$work/played")
-[ "$last" = 45 ] || [ "$last" = 46 ] ||
+[ "$last" = $((timeline_seconds - 1)) ] || [ "$last" = "$timeline_seconds" ] ||
   fail "the frame report ends at \"$last\" s, before the timeline's end: $(tr '\n' ' ' <"$work/played")"
 [ "$(grep -c '^moi$' "$work/played")" -eq 2 ] && ! grep -qv '^[0-9]*$\|^moi$' "$work/played" ||
   fail "unexpected output: $(tr '\n' ' ' <"$work/played")"

@@ -8,11 +8,12 @@ cd "$(dirname "$0")/../.."
 # Every phase: black, the cross at rest, the split, the scroll with the
 # zipper, the circles, the square, the dissolve, the dissolve with the blobs,
 # the last frame. Multiples of 40: one driven run renders them all.
-readings=1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,46040
 seed=1
 
 ./web.sh --build-only
-cmake --build build -j"$(nproc)" --target capture >/dev/null
+cmake --build build -j"$(nproc)" --target capture timeline_values >/dev/null
+eval "$(build/tools/timeline/timeline_values)"
+readings=1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,$last_frame
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The frame report on standard output is left out; the capture's errors show.
@@ -48,6 +49,6 @@ cd tests/web
 npm=(npm)
 command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
 "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null
-SITE="$OLDPWD/build-web/site" ONE_FILE="$OLDPWD/build-web/demo.html" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" \
+SITE="$OLDPWD/build-web/site" ONE_FILE="$OLDPWD/build-web/demo.html" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" LAST_FRAME="$last_frame" \
   FORMATS="$formats" FORMAT_STILLS="$scratch/format-stills" FORMAT_READINGS="$format_readings" \
   node --test web.test.mjs

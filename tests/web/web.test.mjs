@@ -324,8 +324,9 @@ test('a missing picture and sound, files that are neither, and a picture too lar
   const b = await launch();
   try {
     const page = b.page;
-    await page.goto(`${server.url}?still=2400,30000,46040&seed=${SEED}`);
-    for (const reading of [2400, 30000, 46040]) {
+    const last = Number(process.env.LAST_FRAME); // the timeline's last frame
+    await page.goto(`${server.url}?still=2400,30000,${last}&seed=${SEED}`);
+    for (const reading of [2400, 30000, last]) {
       await holdAt(page, reading);
       await page.evaluate(() => window.demo.resume());
     }

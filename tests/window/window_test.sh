@@ -92,7 +92,7 @@ gone() { ! running; }
 # Escape is read from the key state at the next frame; the quit event waits
 # behind the events queued before it, one taken per frame. The bound is far
 # above either on an idle machine (a fraction of a second) and well below
-# what remains of the 46-second run.
+# what remains of the run.
 limit=10
 poll $limit gone || fail "the demo still runs $limit s after it was asked to end"
 ended_after=$(($(now_ms) - asked))

@@ -4,8 +4,12 @@
 #include <cmath>
 
 #include "music.h"
+#include "timeline.h"
 
 namespace {
+
+// The song lasts the whole timeline, in seconds.
+const float END = timeline_end / 1000.f;
 
 // Five detuned saw voices per note through one slowly moving low-pass.
 void pad(Song& out, float note, float t0, float t1, float pan, float gain, uint32_t seed)
@@ -28,7 +32,7 @@ void pad(Song& out, float note, float t0, float t1, float pan, float gain, uint3
             if (ph[v] >= 1.0) ph[v] -= 1.0;
         }
         // The filter opens as the show goes on and breathes slowly.
-        float open = 300.f + 900.f * std::pow(abs_t / 46.f, 1.3f);
+        float open = 300.f + 900.f * std::pow(abs_t / END, 1.3f);
         float breath = 1.f + 0.45f * std::sin(abs_t * 0.7f + seed);
         f.run(s * 0.2f, open * breath, 0.9f);
         float fade = std::fmin(1.f, t / 3.5f) * std::fmin(1.f, (t1 - abs_t) / 3.f);
@@ -79,7 +83,6 @@ void swell(Song& out, float t0, float t1, float t2, float lo, float hi, float ga
 
 Song compose_drone()
 {
-    const float END = 46.f;
     Song dry = make_song(END);
     // D minor, open and low; a higher voice moves at the big turns.
     pad(dry, 38.f, 0.f, END, -0.2f, 0.5f, 1);   // D2

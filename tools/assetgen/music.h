@@ -1,11 +1,11 @@
 // The demo's two songs. Timeline on the demo clock: the drone starts at 0 s,
 // the beat about 4.5 s later (not sample-locked to the drone); scenes change
 // at 18.5 s, the dissolve starts near 27.5 s, the blobs cross from 31 s to
-// 41.5 s and everything ends at 46 s.
+// 41.5 s and everything ends with the timeline (timeline_end, timeline.h).
 #pragma once
 #include "synth.h"
 
-Song compose_drone();  // data/sample.ogg, 46 s, unrhythmic pads and bells
+Song compose_drone();  // data/sample.ogg, as long as the timeline, unrhythmic pads and bells
 Song compose_beat();   // data/paras.ogg, 41.5 s, drums, bass, arpeggio, lead
 
 // Sets the two songs' levels so that their sum stays below -2 dBFS whatever

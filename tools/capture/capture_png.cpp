@@ -9,6 +9,7 @@
 #include "sound_track.h"
 
 #include "runtime/state.h"
+#include "timeline.h"
 
 #include <cstdio>
 
@@ -31,7 +32,7 @@ int capture_png(const capture_options& o, const staged& dir)
 {
     capture_plan plan;
     plan.seed = o.seed;
-    if (o.until != 46040)
+    if (o.until != last_frame)
         plan.stop_after = o.until;
     progress shown(frames_in_run(plan));
     png_queue writes(2, o.png_level);

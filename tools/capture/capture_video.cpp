@@ -10,6 +10,7 @@
 #include "sound_track.h"
 
 #include "runtime/state.h"
+#include "timeline.h"
 #include "video.h"
 
 #include <cstdio>
@@ -18,7 +19,7 @@ int capture_video(const capture_options& o, const std::string& ffmpeg, const sta
 {
     capture_plan plan;
     plan.seed = o.seed;
-    if (o.until != 46040)
+    if (o.until != last_frame)
         plan.stop_after = o.until;
     progress shown(frames_in_run(plan));
     std::string error;

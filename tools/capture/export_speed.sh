@@ -11,6 +11,8 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 other=${2:-}
 data="$build/run"
+# The run's length in seconds (run_seconds), as timeline.h gives it.
+eval "$("$build/tools/timeline/timeline_values")"
 scratch=$(mktemp -d "${TMPDIR:-/dev/shm}/export-speed-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -39,12 +41,12 @@ captures=("$build/capture")
 [ -n "$other" ] && captures+=("$other")
 for c in "${captures[@]}"; do
   read -r mp4 mp4_cpu <<<"$(timed "$c" --data "$data" --out "$scratch/demo.mp4")"
-  echo "$c --out demo.mp4: wall ${mp4} s, CPU ${mp4_cpu} s: $(ratio "$mp4" "$alone") x ffmpeg alone, $(ratio 46.08 "$mp4") x real time"
+  echo "$c --out demo.mp4: wall ${mp4} s, CPU ${mp4_cpu} s: $(ratio "$mp4" "$alone") x ffmpeg alone, $(ratio "$run_seconds" "$mp4") x real time"
 done
 for c in "${captures[@]}"; do
   read -r png png_cpu <<<"$(timed "$c" --data "$data" --png "$scratch/png")"
   rm -rf "$scratch/png"
-  echo "$c --png (level 1): wall ${png} s, CPU ${png_cpu} s: $(ratio 46.08 "$png") x real time"
+  echo "$c --png (level 1): wall ${png} s, CPU ${png_cpu} s: $(ratio "$run_seconds" "$png") x real time"
 done
 # The floor under --png: zlib alone on the frames it compresses.
 "$build/tools/capture/deflate_floor" "$scratch/frames.raw"

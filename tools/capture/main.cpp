@@ -15,22 +15,6 @@
 #include <csignal>
 #include <cstdio>
 
-int fail(const std::string& message)
-{
-    fprintf(stderr, "capture: %s\n", message.c_str());
-    return 1;
-}
-
-int give_up(const staged& out, const std::string& error)
-{
-    discard(out);
-    if (interrupted_by) {
-        fprintf(stderr, "capture: interrupted; %s left as it was\n", out.target.c_str());
-        return 128 + interrupted_by;
-    }
-    return fail(error);
-}
-
 int main(int argc, char** argv)
 {
     // A dead ffmpeg shows as a failed write, not as a silent end.
@@ -40,11 +24,11 @@ int main(int argc, char** argv)
     o.data_dir = default_data_dir();
     std::string error;
     if (!parse_options(argc, argv, o, error)) {
-        fprintf(stderr, "capture: %s\n%s", error.c_str(), capture_usage);
+        fprintf(stderr, "capture: %s\n%s", error.c_str(), capture_usage.c_str());
         return 2;
     }
     if (o.help) {
-        fputs(capture_usage, stdout);
+        fputs(capture_usage.c_str(), stdout);
         return 0;
     }
 

@@ -1,11 +1,16 @@
 #include "options.h"
 
+#include "timeline.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-const char* const capture_usage =
+// The timeline's last frame, as the help text and the errors give it.
+static const std::string last = std::to_string(last_frame);
+
+const std::string capture_usage =
     "usage: demo-capture [--out FILE.mp4 | --lossless FILE.mkv | --png DIR |\n"
     "                     --still MS[,MS...] --out-dir DIR]\n"
     "                    [--scale N] [--crf N] [--from MS] [--until MS]\n"
@@ -35,8 +40,8 @@ const char* const capture_usage =
     "                  about five times faster to write and three times larger\n"
     "  --from MS       with --out, --lossless or --png: start at the frame drawn\n"
     "  --until MS      at clock reading MS (default 0), end after the one at\n"
-    "                  --until (default 46040); MS a multiple of 40\n"
-    "  --still MS,...  single frames at these clock readings (0 to 46040 ms),\n"
+    "                  --until (default " + last + "); MS a multiple of 40\n"
+    "  --still MS,...  single frames at these clock readings (0 to " + last + " ms),\n"
     "                  written as DIR/still-MS.png (MS in five digits); the run\n"
     "                  stops after the last\n"
     "  --out-dir DIR   where --still writes\n"
@@ -64,8 +69,8 @@ static bool parse_stills(const std::string& list, std::vector<Uint32>& at, std::
         size_t comma = list.find(',', from);
         std::string item = list.substr(from, comma - from);
         long ms;
-        if (!number(item, 0, 46040, ms)) {
-            error = "--still: \"" + item + "\" is not a clock reading from 0 to 46040 ms";
+        if (!number(item, 0, last_frame, ms)) {
+            error = "--still: \"" + item + "\" is not a clock reading from 0 to " + last + " ms";
             return false;
         }
         at.push_back((Uint32)ms);
@@ -79,8 +84,9 @@ static bool parse_stills(const std::string& list, std::vector<Uint32>& at, std::
 static bool frame_reading(const std::string& name, const std::string& text, Uint32& at, std::string& error)
 {
     long ms;
-    if (!number(text, 0, 46040, ms) || ms % 40 != 0) {
-        error = name + ": \"" + text + "\" is not a frame's clock reading (a multiple of 40 from 0 to 46040)";
+    if (!number(text, 0, last_frame, ms) || ms % 40 != 0) {
+        error = name + ": \"" + text + "\" is not a frame's clock reading (a multiple of 40 from 0 to " + last +
+                ")";
         return false;
     }
     at = (Uint32)ms;

@@ -1,6 +1,8 @@
 // The capture program's command line: --name value options and --help.
 #pragma once
 
+#include "timeline.h"
+
 #include <SDL.h>
 
 #include <string>
@@ -20,7 +22,7 @@ struct capture_options {
     int scale = 2;                 // --scale: the MP4's pixels per screen pixel, each way
     int crf = 12;                  // --crf: x264's constant rate factor for the MP4
     Uint32 from = 0;               // --from: the first frame's clock reading
-    Uint32 until = 46040;          // --until: the last frame's
+    Uint32 until = last_frame;     // --until: the last frame's
     bool help = false;
 };
 
@@ -28,4 +30,4 @@ struct capture_options {
 // `o.data_dir` comes in holding the default.
 bool parse_options(int argc, char** argv, capture_options& o, std::string& error);
 
-extern const char* const capture_usage;
+extern const std::string capture_usage;

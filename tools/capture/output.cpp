@@ -1,7 +1,10 @@
 #include "output.h"
 
+#include "interrupt.h"
+
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -129,4 +132,20 @@ void discard(const staged& s)
         unlink((s.temp + "/" + name).c_str());
     if (rmdir(s.temp.c_str()) != 0)
         unlink(s.temp.c_str());
+}
+
+int fail(const std::string& message)
+{
+    fprintf(stderr, "capture: %s\n", message.c_str());
+    return 1;
+}
+
+int give_up(const staged& out, const std::string& error)
+{
+    discard(out);
+    if (interrupted_by) {
+        fprintf(stderr, "capture: interrupted; %s left as it was\n", out.target.c_str());
+        return 128 + interrupted_by;
+    }
+    return fail(error);
 }

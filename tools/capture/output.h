@@ -29,3 +29,11 @@ bool commit_dir(const staged& dir, std::string& error);
 
 // Removes a temporary file, or a temporary folder with its files.
 void discard(const staged& s);
+
+// A message on standard error; the exit status of a failed capture.
+int fail(const std::string& message);
+
+// The way a capture that failed or was interrupted ends: its temporaries
+// removed, the user's earlier output untouched; 128 + the signal after an
+// interrupt.
+int give_up(const staged& out, const std::string& error);

@@ -1,6 +1,7 @@
 // The capture's outputs, one function each, called once the options are
 // checked, the output staged (output.h) and the data folder entered. Each
-// returns the program's exit status and has said why on standard error.
+// returns the program's exit status and has said why on standard error
+// (fail() and give_up() in output.h).
 #pragma once
 
 #include "options.h"
@@ -16,10 +17,3 @@ int capture_stills(const capture_options& o);
 
 // The MP4 or the lossless Matroska file, made by one ffmpeg run.
 int capture_video(const capture_options& o, const std::string& ffmpeg, const staged& out);
-
-// A message on standard error; the exit status of a failed capture.
-int fail(const std::string& message);
-
-// The way a capture that failed or was interrupted ends: its temporaries
-// removed, the user's earlier output untouched.
-int give_up(const staged& out, const std::string& error);

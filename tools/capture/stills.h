@@ -22,7 +22,7 @@ struct still {
 };
 
 // The stills in the order asked for. Readings must lie within the timeline
-// (0 to 46040); `each_frame` is called for every frame rendered on the way.
+// (0 to last_frame, timeline.h); `each_frame` is called for every frame rendered on the way.
 // A caught interrupt (interrupt.h) ends it after the frame being drawn.
 bool render_stills(const std::vector<Uint32>& at, long seed, std::vector<still>& out, std::string& error,
                    const std::function<void()>& each_frame = {});

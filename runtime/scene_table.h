@@ -1,0 +1,38 @@
+// The scene table: the scenes in the order they play, each with its start
+// mark and the function that puts its object back as constructed. The
+// program's rows are in scenes/scenes.cpp; the frame loop calls the row that
+// `skene` names, and each scene hands over to the next row (or ends the run)
+// on the frame in which the clock passes that row's start mark (or the end).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstring>
+#include <new>
+
+struct scene_row {
+    void (*play)();  // draws one frame into `screen`; its last step is hand_over()
+    Uint32 after;    // program clock: the previous scene hands over on the frame past it
+    void (*reset)(); // frees what the scene loaded and puts its object back as constructed
+};
+
+extern const scene_row scene_table[];
+extern const int scene_count;
+extern const Uint32 scenes_end; // program clock: the last scene ends the run on the frame past it
+
+// Where the scene at `index` ends: the next row's start mark, or scenes_end.
+Uint32 scene_end(int index);
+
+// A scene function's last step: raises `skene` by one when the clock is past
+// the current scene's end.
+void hand_over();
+
+// An object put back as static construction left it: destroyed, every byte
+// zero, constructed again. For the rows' resets.
+template <class T>
+void as_constructed(T& object)
+{
+    object.~T();
+    memset((void*)&object, 0, sizeof object);
+    new (&object) T();
+}
