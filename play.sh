@@ -10,12 +10,13 @@ cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}${SDL_VIDEODRIVER:-}" ]; then
   echo "play.sh: there is no display to play the demo on (DISPLAY is not set)." >&2
   echo "Render it to a video instead: cmake --build build --target capture, then" >&2
-  echo "build/capture --out demo.mp4 (see README.md)." >&2
+  echo "build/capture --out demo.mp4 (see docs/capture.md)." >&2
   exit 1
 fi
 
 tools/install-deps.sh play
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+. tools/logged.sh
+logged "configuring build/" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)" --target demo assets
 
 missing=()

@@ -38,7 +38,7 @@ TEST_F(Opening, ClockMarksAreStrict)
 TEST_F(Opening, NothingIsDrawnDuringTheFirstTwoSeconds)
 {
     SDL_FillRect(screen, NULL, 0x123456);
-    virtual_clock.now = 2000;
+    virtual_clock.now = opening_after;
     skene1();
     EXPECT_EQ(pixel_at(screen, 400, 300), 0x123456u);
     EXPECT_EQ(Kommando.cross_image, nullptr);

@@ -56,7 +56,7 @@ TEST(Run, PlaysTheWholeTimelineAndEndsAfterItsEnd)
     run_result r = run_demo();
     EXPECT_EQ(r.status, 0) << r.err;
     // Frames every 40 ms from 0: the first pass that finds the clock above
-    // the end (46000) is at 46040, and it is still presented.
+    // the end is the last frame, and it is still presented.
     EXPECT_EQ(r.last_flip, last_frame);
     EXPECT_EQ(r.frames, (int)run_frames);
     EXPECT_EQ(skene, scene_count);
@@ -83,7 +83,7 @@ TEST(Run, PlaysTheWholeTimelineAndEndsAfterItsEnd)
     EXPECT_EQ(report[report.size() - 1], "45");
 }
 
-// The screen is black until the opening scene draws (from 2000 ms), whatever
+// The screen is black until the opening scene draws (past opening_after), whatever
 // the allocator left in the memory under it: here the C library fills every
 // allocation with 0x5A bytes.
 TEST(Run, ScreenIsBlackBeforeTheOpeningScene)
@@ -93,7 +93,7 @@ TEST(Run, ScreenIsBlackBeforeTheOpeningScene)
     mallopt(M_PERTURB, 165);
     int lit = 0;
     run_result r = run_demo([&](int, SDL_Surface* s) {
-        if (virtual_clock.now >= 2000) {
+        if (virtual_clock.now >= opening_after) {
             end_run();
             return;
         }
@@ -103,8 +103,8 @@ TEST(Run, ScreenIsBlackBeforeTheOpeningScene)
     });
     mallopt(M_PERTURB, 0);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.frames, 2000 / 40 + 1);
-    EXPECT_EQ(lit, 0) << "pixels not black in the frames before 2000 ms";
+    EXPECT_EQ(r.frames, (int)(opening_after / 40 + 1));
+    EXPECT_EQ(lit, 0) << "pixels not black in the frames up to " << opening_after << " ms";
 }
 
 // The clock jumps to `at` after the first pass's frame; the second pass ends

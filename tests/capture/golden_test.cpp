@@ -26,10 +26,9 @@ struct phase {
     Uint32 at;
 };
 
-// The opening scene loads on the first frame past its mark (2040); its last
-// frame is the first past the second scene's mark (18520), and the second
-// scene's first the one after; the run's last frame is the first past the
-// end (timeline.h).
+// The opening scene loads on the first frame past its mark; its last frame
+// is the first past the second scene's mark, and the second scene's first
+// the one after; the run's last frame is the first past the end (timeline.h).
 static const phase phases[] = {
     {"waiting", 1000},
     {"opening-first-frame", opening_first_frame}, // the hat is not drawn yet: its window is still 0 x 0
@@ -102,7 +101,7 @@ TEST(Golden, EveryPhaseMatchesItsDigest)
         const phase& p = phases[i];
         ASSERT_EQ(stills[i].pixels.size(), 800u * 600u) << p.name;
         // Whatever the digests say: nothing is drawn before 2 s, something after.
-        EXPECT_EQ(all_black(stills[i]), p.at < 2000) << p.name;
+        EXPECT_EQ(all_black(stills[i]), p.at <= opening_after) << p.name;
         ASSERT_TRUE(golden.count(p.at)) << p.name << ": no digest in " << CAPTURE_GOLDEN_FILE;
         EXPECT_EQ(pixel_digest(stills[i]), golden[p.at])
             << p.name << " at " << p.at << " ms: the frame has changed";

@@ -103,8 +103,9 @@ TEST(Mix, WavReadsBackAsWritten)
 }
 
 // The whole run on the fixture: "sample" starts with the program, "paras" on
-// the first frame past 2.5 s of the opening scene (which starts at 2040), so
-// at 4560. The track lasts as long as the run's frames.
+// the first frame past 2.5 s of the opening scene, which starts on its first
+// frame. The track lasts as long as the run's frames.
+static const Uint32 paras_at = first_frame_past(opening_first_frame + paras_cue); // 4560
 TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
 {
     std::string error;
@@ -120,7 +121,7 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
     EXPECT_EQ(r.channels, 2);
     ASSERT_EQ(r.sounds.size(), 2u);
     EXPECT_EQ(r.sounds[0].at, 0u);
-    EXPECT_EQ(r.sounds[1].at, 4560u);
+    EXPECT_EQ(r.sounds[1].at, paras_at);
 
     std::vector<Sint16> t = mix_track(r.sounds, 0, r.last_frame + 40);
     ASSERT_EQ(t.size(), run_length * 441 / 10 * 2);
@@ -129,7 +130,7 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
         int offset; // frames from the reading's first frame
         Sint16 left, right;
     } expect[] = {
-        {0, 0, 20000, -20000},     {4560, -1, 20000, -20000}, {4560, 0, 32767, -20100},
+        {0, 0, 20000, -20000},     {paras_at, -1, 20000, -20000}, {paras_at, 0, 32767, -20100},
         {5000, -1, 32767, -20100}, {5000, 0, 20000, -100},    {6560, -1, 20000, -100},
         {6560, 0, 0, 0},           {run_length, -1, 0, 0},
     };
@@ -146,7 +147,7 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
     EXPECT_EQ(again.frames, (int)run_frames);
     ASSERT_EQ(again.sounds.size(), 2u);
     EXPECT_EQ(again.sounds[0].at, 0u);
-    EXPECT_EQ(again.sounds[1].at, 4560u);
+    EXPECT_EQ(again.sounds[1].at, paras_at);
     EXPECT_EQ(mix_track(again.sounds, 0, again.last_frame + 40), t);
 }
 

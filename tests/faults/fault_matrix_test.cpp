@@ -384,7 +384,7 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
     run_result r = run_demo([&](int frame, SDL_Surface* s) {
         // Nothing is drawn in the first two seconds: the screen holds what
         // its fresh memory held. A full run looks at every fifth frame.
-        bool look = virtual_clock.now > 2000 && (!c.full || frame % 5 == 0);
+        bool look = virtual_clock.now > opening_after && (!c.full || frame % 5 == 0);
         for (int y = 0; y < s->h && look; y++)
             for (int x = 0; x < s->w; x++) {
                 Uint32 p = pixel_at(s, x, y) & 0xFFFFFF;

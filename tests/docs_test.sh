@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Keeps docs/architecture.md and README.md true: the timeline table against
+# timeline_values (timeline.h), README's run length, the files and names the
+# "Adding a scene" steps give, and the glossary's names in the source.
+# usage: docs_test.sh BUILD_DIR
+set -uo pipefail
+build=$1
+cd "$(dirname "$0")/.."
+doc=docs/architecture.md
+failures=0
+fail() { echo "docs_test: $*" >&2; failures=$((failures + 1)); }
+
+values=$("$build/tools/timeline/timeline_values") || { echo "docs_test: timeline_values failed" >&2; exit 1; }
+eval "$values"
+
+# The timeline table: every row as timeline_values gives it. The values only
+# for texts (the length in seconds) are left out of the table.
+table=$(sed -n '/^## The timeline/,/^## /s/^| `\([a-z_]*\)` | \([0-9.]*\) |.*/\1=\2/p' "$doc")
+[ -n "$table" ] || fail "$doc has no timeline table"
+while IFS= read -r row; do
+  [ -z "$row" ] && continue
+  grep -qx "$row" <<<"$values" || fail "$doc: the timeline table says ${row/=/ = }; timeline.h gives $(grep "^${row%%=*}=" <<<"$values" || echo 'no such value')"
+done <<<"$table"
+while IFS= read -r value; do
+  case ${value%%=*} in timeline_seconds | run_seconds) continue ;; esac
+  grep -q "^${value%%=*}=" <<<"$table" || fail "$doc: the timeline table lacks ${value%%=*}"
+done <<<"$values"
+
+grep -q "$timeline_seconds seconds" README.md || fail "README.md does not give the run's length, $timeline_seconds seconds"
+
+# "Adding a scene": the files it names exist (NAME stands for the new scene),
+# and the names it gives are where it says.
+steps=$(sed -n '/^## Adding a scene/,/^## /p' "$doc")
+[ -n "$steps" ] || fail "$doc has no \"Adding a scene\" section"
+for path in $(grep -o '`[^` ]*`' <<<"$steps" | tr -d '`' | grep -E '/|\.(h|cpp|txt)$' | grep -v NAME | sort -u); do
+  [ -e "$path" ] || fail "$doc names $path, which does not exist"
+done
+while read -r name file; do
+  grep -q "$name" <<<"$steps" || fail "$doc's steps do not mention $name"
+  grep -q "$name" "$file" || fail "$doc says $name is in $file; it is not"
+done <<'NAMES'
+hand_over runtime/scene_table.h
+as_constructed runtime/scene_table.h
+scene_table scenes/scenes.cpp
+scene_end runtime/scene_table.h
+timeline_end timeline.h
+demo_subsystems CMakeLists.txt
+CAPTURE_GOLDEN_UPDATE tests/capture/golden_test.cpp
+NAMES
+
+# The glossary's names are the program's.
+glossary=$(sed -n '/^## Glossary/,/^## /s/^| `\([A-Za-z_0-9]*\)`.*/\1/p' "$doc")
+[ -n "$glossary" ] || fail "$doc has no glossary"
+for name in $glossary; do
+  grep -rqw --include='*.h' --include='*.cpp' "$name" demo.cpp demo.h data_files.h runtime text scenes ||
+    fail "$doc's glossary names $name, which the program does not use"
+done
+
+[ $failures -eq 0 ] && echo "docs_test: the docs agree with the source"
+[ $failures -eq 0 ]
