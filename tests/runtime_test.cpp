@@ -80,7 +80,8 @@ TEST(Run, PlaysTheWholeTimelineAndEndsAfterItsEnd)
     EXPECT_EQ(report[2], "26");
     EXPECT_EQ(report[3], "2");
     EXPECT_EQ(report.size() % 2, 0u);
-    EXPECT_EQ(report[report.size() - 1], "45");
+    // The last at the last multiple of 1040 ms up to the last frame.
+    EXPECT_EQ(report[report.size() - 1], std::to_string(last_frame / 1040 * 1040 / 1000));
 }
 
 // The screen is black until the opening scene draws (past opening_after), whatever

@@ -262,17 +262,32 @@ TEST(Command, PngSequenceCoversTheTimeline)
     // The program's own frame report still goes to standard output.
     EXPECT_EQ(r.out.substr(0, 5), "25\n1\n") << r.out.substr(0, 40);
     // The files' own bytes, not only their pixels and samples (64-bit FNV-1a
-    // of each file): the PNG writer's settings and the WAV's header stay as
-    // they are.
+    // of each file): the PNG writer's settings stay as they are.
     struct { const char* name; Uint64 digest; } files[] = {
         {"frame-00075.png", 0x8a2654ecdf7004e5ull},
         {"frame-00500.png", 0x9e32b4755c7b50bdull},
-        {"sound.wav", 0x0c9fb2e19b98fd4eull},
     };
     for (auto& f : files) {
         std::string bytes = slurp(out + "/" + f.name);
         EXPECT_EQ(fnv1a(fnv1a_start, bytes.data(), bytes.size()), f.digest) << f.name;
     }
+    // The WAV's header, byte for byte, for the run's length; its samples
+    // over the first 10 s, where the fixture's sounds play, and silence after.
+    std::string wav = slurp(out + "/sound.wav");
+    Uint32 data = run_length * 441 / 10 * 4;
+    auto le = [](Uint32 v, int n) {
+        std::string b;
+        for (int i = 0; i < n; i++)
+            b += (char)(v >> (8 * i) & 0xFF);
+        return b;
+    };
+    std::string header = "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) + le(44100, 4) +
+                         le(44100 * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(data, 4);
+    ASSERT_EQ(wav.size(), 44u + data);
+    EXPECT_EQ(wav.substr(0, 44), header);
+    size_t sounding = 10 * 44100 * 4;
+    EXPECT_EQ(fnv1a(fnv1a_start, wav.data() + 44, sounding), 0x0976359e13c909ddull) << "the first 10 s of samples";
+    EXPECT_EQ(wav.find_first_not_of('\0', 44 + sounding), std::string::npos) << "silence after the sounds";
     fs::remove_all(out);
 }
 

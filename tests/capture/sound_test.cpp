@@ -157,9 +157,9 @@ TEST(Mix, FramesInRunFollowTheTimeline)
         Uint32 start, stop_after;
         int frames;
     } cases[] = {
-        {0, whole_timeline, (int)run_frames},      // 0 .. 46040
-        {20, whole_timeline, (int)run_frames - 1}, // 20 .. 46020
-        {39, whole_timeline, (int)run_frames - 1}, // 39 .. 46039
+        {0, whole_timeline, (int)run_frames},      // 0 .. last_frame
+        {20, whole_timeline, (int)run_frames - 1}, // 20 .. last_frame - 20
+        {39, whole_timeline, (int)run_frames - 1}, // 39 .. last_frame - 1
         {0, 0, 1},
         {20, 4300, 108},
     };
