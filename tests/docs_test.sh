@@ -2,9 +2,11 @@
 # Keeps docs/architecture.md and README.md true: the timeline table against
 # timeline_values (timeline.h), README's run length, the files and names the
 # "Adding a scene" steps give, and the glossary's names in the source.
-# usage: docs_test.sh BUILD_DIR
+# usage: docs_test.sh BUILD_DIR [--update]
+#   --update first writes timeline.h's values into the table and README.md's
+#   run length (after the timeline has changed), then checks.
 set -uo pipefail
-build=$1
+build=$1 update=${2:-}
 cd "$(dirname "$0")/.."
 doc=docs/architecture.md
 failures=0
@@ -12,6 +14,19 @@ fail() { echo "docs_test: $*" >&2; failures=$((failures + 1)); }
 
 values=$("$build/tools/timeline/timeline_values") || { echo "docs_test: timeline_values failed" >&2; exit 1; }
 eval "$values"
+
+# Rewrites a file through sed, by a temporary beside it.
+rewrite() {
+  local file=$1 temp
+  shift
+  temp=$(mktemp "$file.XXXXXX") && sed "$@" "$file" >"$temp" && chmod 644 "$temp" && mv "$temp" "$file"
+}
+if [ "$update" = --update ]; then
+  while IFS== read -r name value; do
+    rewrite "$doc" "/^## The timeline/,/^## /s/^| \`$name\` | [0-9.]* |/| \`$name\` | $value |/"
+  done <<<"$values"
+  rewrite README.md "s/[0-9][0-9]* seconds of scenes/$timeline_seconds seconds of scenes/"
+fi
 
 # The timeline table: every row as timeline_values gives it. The values only
 # for texts (the length in seconds) are left out of the table.
@@ -26,7 +41,8 @@ while IFS= read -r value; do
   grep -q "^${value%%=*}=" <<<"$table" || fail "$doc: the timeline table lacks ${value%%=*}"
 done <<<"$values"
 
-grep -q "$timeline_seconds seconds" README.md || fail "README.md does not give the run's length, $timeline_seconds seconds"
+grep -q "$timeline_seconds seconds of scenes" README.md ||
+  fail "README.md does not give the run's length, $timeline_seconds seconds of scenes"
 
 # "Adding a scene": the files it names exist (NAME stands for the new scene),
 # and the names it gives are where it says.

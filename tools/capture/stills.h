@@ -1,4 +1,4 @@
-// Single frames of the demo at chosen clock readings, for the README and for
+// Single frames of the demo at chosen clock readings, for the docs and for
 // the golden-frame tests.
 //
 // Frames land 40 ms apart from the clock reading the run starts at, so a
