@@ -1,5 +1,6 @@
 // The program: the three global objects, the entry with its options, and
-// SDL_main with the scene table, start-up, the frame loop and shutdown.
+// SDL_main with start-up, the frame loop over the scene table
+// (scenes/scenes.cpp) and shutdown.
 //
 // One pass of the loop is one frame: poll input, let the current scene draw,
 // present, pace to 40 ms, and about once a second write the frame report (the
