@@ -78,7 +78,7 @@ TEST_F(Opening, BadPicturesAreReportedAndTheSceneGoesOn)
         screen = SDL_SetVideoMode(800, 600, 32, 0);
         c.bytes ? write_file(c.file, c.bytes) : (void)remove(c.file);
         testing::internal::CaptureStderr();
-        for (Uint32 t = 2001; skene == 0; t += 40) {
+        for (Uint32 t = opening_after + 1; skene == 0; t += 40) {
             virtual_clock.now = t;
             skene1();
         }
