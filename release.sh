@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes a release into dist/: the Debian package, the one-file page, the
-# served site as a zip, the video, four screenshots, a release note and
-# SHA256SUMS. Installs what it needs (tools/install-deps.sh) and builds,
+# served site as a zip, the video, four screenshots, the source tarball, a
+# release note and SHA256SUMS. Installs what it needs (tools/install-deps.sh) and builds,
 # through ccache, only what goes into them. Every file's time is the last commit's (SOURCE_DATE_EPOCH),
 # so two releases of the same commit, from any folder, are byte for byte the
 # same. dist/ is replaced only once the whole release is made.
@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 [ $# -eq 0 ] || { echo "usage: ./release.sh" >&2; exit 2; }
 
-steps=8 step=0
+steps=9 step=0
 progress() { step=$((step + 1)); echo "release: [$step/$steps] $*" >&2; }
 
 progress "installing what the release needs"
@@ -77,6 +77,11 @@ for shot in 04300:split 20000:circles 30000:dissolve 36000:blobs; do
   n=$((n + 1))
 done
 
+progress "packing the source"
+[ -z "$(git status --porcelain --untracked-files=no 2>/dev/null)" ] ||
+  echo "release: the source tarball is the last commit's; the changes not committed are not in it" >&2
+tools/source_tarball.sh "$version" "$out/demo-$version.tar.gz"
+
 progress "writing the release note and SHA256SUMS"
 cp LICENSE "$out/LICENSE"
 cat >"$out/RELEASE.txt" <<EOF
@@ -110,6 +115,10 @@ demo-$version.mp4
 demo-$version-1-split.png ... demo-$version-4-blobs.png
     Four moments: the cross splitting over the hat, the circles, the
     dissolve, the glowing blobs.
+
+demo-$version.tar.gz
+    The source of this release: unpack it, then ./play.sh in demo-$version
+    builds and plays the demo (./test.sh builds and runs all tests).
 
 SHA256SUMS
     Check the files with: sha256sum -c SHA256SUMS

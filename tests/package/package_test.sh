@@ -42,12 +42,13 @@ awk '$1 !~ /^d/ { print $1, $2, $6 }' "$work/contents" | sort -k3 >"$work/files"
 -rwxr-xr-x root/root ./usr/bin/demo
 -rwxr-xr-x root/root ./usr/bin/demo-capture
 -rwxr-xr-x root/root ./usr/libexec/demo/demo
--rw-r--r-- root/root ./usr/share/applications/demo.desktop
+-rw-r--r-- root/root ./usr/share/applications/org.example.demo.desktop
 -rw-r--r-- root/root ./usr/share/doc/demo/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/demo/copyright
 -rw-r--r-- root/root ./usr/share/icons/hicolor/64x64/apps/demo.png
 -rw-r--r-- root/root ./usr/share/man/man1/demo-capture.1.gz
 -rw-r--r-- root/root ./usr/share/man/man1/demo.1.gz
+-rw-r--r-- root/root ./usr/share/metainfo/org.example.demo.metainfo.xml
 LIST
   "$(dirname "$0")/../../tools/data_files.sh" | sed 's|^|-rw-r--r-- root/root ./usr/share/demo/|'
 } | sort -k3 >"$work/expected"
@@ -95,8 +96,8 @@ dpkg --root="$root" "${as_user[@]}" --log=/dev/null -i "$deb" >"$work/dpkg.log" 
 # What it installed: the build's data, byte for byte; a desktop entry that
 # starts the launcher with the icon; a 64x64 PNG icon.
 diff -r "$build/run" "$root/usr/share/demo" >"$work/diff" || fail "the installed data differ from the build's: $(cat "$work/diff")"
-grep -qx 'Exec=demo' "$root/usr/share/applications/demo.desktop" &&
-  grep -qx 'Icon=demo' "$root/usr/share/applications/demo.desktop" || fail "the desktop entry does not start demo with its icon"
+grep -qx 'Exec=demo' "$root/usr/share/applications/org.example.demo.desktop" &&
+  grep -qx 'Icon=demo' "$root/usr/share/applications/org.example.demo.desktop" || fail "the desktop entry does not start demo with its icon"
 ihdr=$(od -An -tx1 -j12 -N12 "$root/usr/share/icons/hicolor/64x64/apps/demo.png" | tr -d ' \n')
 [ "$ihdr" = 494844520000004000000040 ] || fail "the icon is not a 64x64 PNG (IHDR $ihdr)"
 for page in demo demo-capture; do
