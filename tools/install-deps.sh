@@ -24,13 +24,14 @@ web=(
 command -v npm >/dev/null || [ -e /usr/lib/node_modules/npm/bin/npm-cli.js ] || web+=(npm)
 # dpkg-dev (from build-essential) has dpkg-shlibdeps for the package's
 # dependencies; bc is bench/whole_run.sh's arithmetic. CPack's DEB generator
-# runs file; lintian checks the package; release.sh zips the site.
+# runs file; lintian checks the package; release.sh zips the site; sox
+# measures the music's octave bands (tools/loudness.sh).
 test=(
   "${web[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc ccache
-  file lintian zip
+  file lintian zip sox
 )
 
 case "${1:-test}" in
