@@ -11,10 +11,10 @@
 # capture's sound.wav: build/capture --png DIR writes DIR/sound.wav.
 # Output, one block per range:
 #   range 0-18.5
-#   integrated -21.4 LUFS
-#   true-peak -9.0 dBTP
-#   bands 63:-2.8 125:0.0 250:-3.3 ... 8000:-10.2
-# (each band named by its lower edge in Hz, up to twice that).
+#   integrated -14.7 LUFS
+#   true-peak -2.2 dBTP
+#   bands 63:-2.8 125:0.0 250:-3.5 ... 8000:-18.5
+# (each band named by its lower edge in Hz; the next edge is its upper one).
 set -euo pipefail
 
 if [ $# -lt 1 ] || [ "$1" = --help ]; then
@@ -50,14 +50,20 @@ for range in "$@"; do
   soxtrim=(trim "$from")
   [ -z "$to" ] || soxtrim+=("=$to")
   levels=()
-  for lo in 63 125 250 500 1000 2000 4000 8000; do
-    rms=$(sox "$wav" -n "${soxtrim[@]}" sinc "$lo-$((lo * 2))" stats 2>&1 | awk '/^RMS lev dB/ { print $4 }')
-    [ -n "$rms" ] || { echo "tools/loudness.sh: $wav: sox gives no level for $lo Hz" >&2; exit 1; }
+  edges=(63 125 250 500 1000 2000 4000 8000 16000)
+  for ((b = 0; b < ${#edges[@]} - 1; b++)); do
+    lo=${edges[b]} hi=${edges[b + 1]}
+    rms=$(sox "$wav" -n "${soxtrim[@]}" sinc "$lo-$hi" stats 2>&1 | awk '/^RMS lev dB/ { print $4 }') || true
+    [ -n "$rms" ] || { echo "tools/loudness.sh: $wav: sox gives no level for $lo-$hi Hz (a WAV file?)" >&2; exit 1; }
     levels+=("$lo:$rms")
   done
   bands=$(printf '%s\n' "${levels[@]}" | awk -F: '
     { lo[NR] = $1; db[NR] = $2 == "-inf" ? -999 : $2; if (NR == 1 || db[NR] > top) top = db[NR] }
-    END { for (i = 1; i <= NR; i++) printf "%s%s:%.1f", (i > 1 ? " " : ""), lo[i], db[i] - top; print "" }')
+    END {
+      for (i = 1; i <= NR; i++)
+        printf "%s%s:%s", (i > 1 ? " " : ""), lo[i], (db[i] == -999 ? "-inf" : sprintf("%.1f", db[i] - top))
+      print ""
+    }')
 
   echo "range $from-$to"
   echo "integrated $integrated LUFS"
