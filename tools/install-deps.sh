@@ -26,13 +26,14 @@ command -v npm >/dev/null || [ -e /usr/lib/node_modules/npm/bin/npm-cli.js ] || 
 # dependencies; bc is bench/whole_run.sh's arithmetic. CPack's DEB generator
 # runs file; lintian checks the package, devscripts' hardening-check its
 # programs, appstream and desktop-file-utils its software-centre and desktop
-# entries; release.sh zips the site.
+# entries; release.sh zips the site; sox
+# measures the music's octave bands (tools/loudness.sh).
 test=(
   "${web[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc ccache
-  file lintian devscripts appstream desktop-file-utils zip
+  file lintian devscripts appstream desktop-file-utils zip sox
 )
 
 case "${1:-test}" in

@@ -48,17 +48,20 @@ std::vector<float> snare()
     return v;
 }
 
-// High-passed noise with an exponential decay: hats and the crash.
-std::vector<float> noise_burst(float seconds, uint32_t seed, float cutoff, float q, float decay)
+// Noise band-limited between `low` and `high` Hz with an exponential decay:
+// hats and the crash. The low-pass above keeps the top octave under the one
+// below it, as a cymbal heard in a room; the burst closes smoothly.
+std::vector<float> noise_burst(float seconds, uint32_t seed, float low, float high, float decay)
 {
     std::vector<float> v((size_t)(seconds * RATE));
     Noise n;
     n.s = seed;
-    Svf f;
+    Svf hp, lp;
     for (size_t i = 0; i < v.size(); ++i) {
         float t = (float)i / RATE;
-        f.run(n.next(), cutoff, q);
-        v[i] = f.hp * std::exp(-t * decay);
+        hp.run(n.next(), low, 1.f);
+        lp.run(hp.hp, high, 0.7f);
+        v[i] = lp.lp * std::exp(-t * decay) * (1.f - ramp(t, seconds - 0.02f, seconds));
     }
     return v;
 }
@@ -111,9 +114,9 @@ int64_t at(float seconds) { return (int64_t)std::lround(seconds * RATE); }
 Song compose_beat()
 {
     Song drums = make_song(LENGTH), music = make_song(LENGTH), lead = make_song(LENGTH);
-    const std::vector<float> k = kick(), sn = snare(), hc = noise_burst(0.2f, 99, 7500.f, 1.f, 40.f),
-                             ho = noise_burst(0.2f, 99, 7500.f, 1.f, 9.f),
-                             cr = noise_burst(2.5f, 5, 5000.f, 0.7f, 1.8f);
+    const std::vector<float> k = kick(), sn = snare(), hc = noise_burst(0.2f, 99, 7000.f, 10000.f, 40.f),
+                             ho = noise_burst(0.2f, 99, 7000.f, 10000.f, 18.f),
+                             cr = noise_burst(2.5f, 5, 4500.f, 9000.f, 1.8f);
 
     for (int b = 0; b < 21; ++b) {
         float t0 = b * BAR;
@@ -125,7 +128,7 @@ Song compose_beat()
             if (kick_on(b) && s % 4 == 0) place(drums, k, at(t), 0.f, 0.9f * level);
             if (snare_on(b) && (s == 4 || s == 12)) place(drums, sn, at(t), 0.1f, 0.55f);
             if (snare_on(b) && b % 4 == 3 && s >= 13) place(drums, sn, at(t), -0.1f, 0.25f + 0.08f * (s - 13));
-            if (b < 21 && s % 2 == 0) place(drums, s % 4 == 2 ? ho : hc, at(t), 0.35f, (s % 4 == 2 ? 0.22f : 0.14f) * level);
+            if (b < 21 && s % 2 == 0) place(drums, s % 4 == 2 ? ho : hc, at(t), 0.35f, (s % 4 == 2 ? 0.18f : 0.12f) * level);
             if (b >= 15 && b < 21 && s % 2 == 1) place(drums, hc, at(t), -0.35f, 0.08f);
             if (bass_on(b) && s % 2 == 0) {
                 int note = ROOT[c] + ((s % 8 == 4 || s % 8 == 6) ? 12 : 0);
@@ -139,7 +142,7 @@ Song compose_beat()
                 place(music, pluck((float)n, bright), at(t), s % 2 ? 0.6f : -0.6f, 0.09f * level);
             }
         }
-        if (b == 8 || b == 15) place(drums, cr, at(t0), 0.f, 0.35f);
+        if (b == 8 || b == 15) place(drums, cr, at(t0), 0.f, 0.28f);
         if (lead_on(b)) {
             const int(*ph)[8] = THEME[(b >= 15) ? 1 : (b / 4) % 2];
             for (int s = 0; s < 8; ++s) {
@@ -170,7 +173,7 @@ Song compose_beat()
     float t_end = 21 * BAR;
     place(music, synth_note(38.f, 0.5f, 300.f, 2000.f, 1.2f, 3.5f), at(t_end), 0.f, 0.45f);
     place(drums, k, at(t_end), 0.f, 1.f);
-    place(drums, cr, at(t_end), 0.f, 0.35f);
+    place(drums, cr, at(t_end), 0.f, 0.28f);
     for (int i = 0; i < 3; ++i)
         place(music, synth_note((float)CHORD[0][i], 0.8f, 900.f, 2500.f, 1.f, 3.5f), at(t_end), -0.5f + 0.5f * i, 0.12f);
     ping_pong(lead, 3 * STEP, 0.35f, 0.45f);
@@ -189,14 +192,4 @@ Song compose_beat()
         out.right[i] *= g;
     }
     return out;
-}
-
-void master_pair(Song& drone, Song& beat)
-{
-    // Peak targets: 0.30 + 0.48 = 0.78, about -2.2 dBFS in the worst case.
-    float pd = peak(drone), pb = peak(beat);
-    for (float& v : drone.left) v *= 0.30f / pd;
-    for (float& v : drone.right) v *= 0.30f / pd;
-    for (float& v : beat.left) v *= 0.48f / pb;
-    for (float& v : beat.right) v *= 0.48f / pb;
 }

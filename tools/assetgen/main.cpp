@@ -23,6 +23,7 @@
 #include "ogg_write.h"
 #include "pictures.h"
 #include "png_write.h"
+#include "timeline.h"
 #include "tools/capture/output.h"
 
 namespace {
@@ -157,7 +158,7 @@ int main(int argc, char** argv)
     sigprocmask(SIG_SETMASK, &was, NULL);
     beat = compose_beat();
     synth_drone.join();
-    master_pair(drone, beat);
+    master_pair(drone, beat, (opening_after + paras_cue) / 1000.0);
     auto encode = [&](const Song& s, const char* name, int serial) {
         std::string path = dir + "/" + name;
         bool ok = write_whole(path, [&](const std::string& temp) { return write_ogg(temp, s.left, s.right, 44100, serial); });

@@ -8,6 +8,8 @@
 Song compose_drone();  // data/sample.ogg, as long as the timeline, unrhythmic pads and bells
 Song compose_beat();   // data/paras.ogg, 41.5 s, drums, bass, arpeggio, lead
 
-// Sets the two songs' levels so that their sum stays below -2 dBFS whatever
-// their offset, leaving room for the encoder's overshoot under -1 dBFS.
-void master_pair(Song& drone, Song& beat);
+// Sets the two songs' levels for the demo's mix, the beat cued `beat_cue` s
+// into the drone and starting a few frames either side of it: a limiter
+// keeps the beat under what the drone leaves of -2 dBFS, so that their sum
+// never clips.
+void master_pair(Song& drone, Song& beat, double beat_cue);

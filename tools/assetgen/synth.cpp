@@ -155,15 +155,16 @@ void ping_pong(Song& song, double delay_s, float feedback, float wet)
     }
 }
 
-void limit(Song& song, float ceiling)
+void limit(Song& song, const Song& ceiling)
 {
     const size_t look = 256;
     const float release = std::exp(-1.f / (0.08f * RATE));
     size_t n = song.left.size();
     std::vector<float> need(n, 1.f);
     for (size_t i = 0; i < n; ++i) {
-        float p = std::max(std::fabs(song.left[i]), std::fabs(song.right[i]));
-        if (p > ceiling) need[i] = ceiling / p;
+        float l = std::fabs(song.left[i]), r = std::fabs(song.right[i]);
+        if (l > ceiling.left[i]) need[i] = ceiling.left[i] / l;
+        if (r > ceiling.right[i]) need[i] = std::min(need[i], ceiling.right[i] / r);
     }
     // Spread each gain dip backwards over the look-ahead window, then let
     // the gain recover slowly, so the gain never jumps.
@@ -180,6 +181,12 @@ void limit(Song& song, float ceiling)
         song.left[i] *= gain;
         song.right[i] *= gain;
     }
+}
+
+void limit(Song& song, float ceiling)
+{
+    size_t n = song.left.size();
+    limit(song, Song{std::vector<float>(n, ceiling), std::vector<float>(n, ceiling)});
 }
 
 float peak(const Song& song)

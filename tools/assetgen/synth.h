@@ -59,6 +59,8 @@ void mix_into(Song& dst, const Song& src, float gain);
 // Single feedback echo, left and right crossed (ping-pong).
 void ping_pong(Song& song, double delay_s, float feedback, float wet);
 
-// Look-ahead peak limiter: no sample leaves above `ceiling`.
+// Look-ahead peak limiter: no sample leaves above `ceiling`, or above its own
+// sample's in each channel of a ceiling as long as the song.
 void limit(Song& song, float ceiling);
+void limit(Song& song, const Song& ceiling);
 float peak(const Song& song);
