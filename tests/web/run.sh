@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser tests: builds the site (web.sh --build-only) and the native
-# capture's stills at the readings compared, then plays the page in headless
-# Chromium (tests/web/web.test.mjs).
+# capture's stills at the readings compared, then plays the page in
+# Chromium, Firefox ESR and WebKitGTK (tests/web/web.test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
