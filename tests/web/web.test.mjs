@@ -108,9 +108,12 @@ inEngines(ALL, 'every phase renders the native frame at its clock reading', asyn
   await compareStills(engine, READINGS, STILLS);
 });
 
-inEngines(ALL, 'the one-file page, opened from disk, renders the native frame at every reading', async (engine) => {
+// Every reading in Chromium. The others check every reading served; here,
+// the one-file page's own path (its files from base64, from disk) at the
+// opening scene and the dissolve, in less time (WebKit took 47 s for all).
+inEngines(ALL, 'the one-file page, opened from disk, renders the native frame', async (engine) => {
   assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
-  await compareStills(engine, READINGS, STILLS, { where: 'one file' });
+  await compareStills(engine, engine === 'chromium' ? READINGS : [4320, 30000], STILLS, { where: 'one file' });
 });
 
 // Served, the one-file page differs from the one from disk only in its address.
