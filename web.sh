@@ -36,7 +36,7 @@ for f in "${files[@]}"; do
 done
 
 # The poster, shown dimmed under the start card and in link previews: the
-# capture's still of the demon between the two blobs. The icon: the desktop's.
+# capture's still of the demon with the two glowing blobs. The icon: the desktop's.
 poster_reading=36000
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
