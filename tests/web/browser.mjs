@@ -146,7 +146,10 @@ async function startWebKitDriver() {
     child.on('spawn', resolve);
     child.on('error', reject);
   });
-  return { url: `http://127.0.0.1:${port}`, stop: () => { child.kill(); xvfb.kill(); } };
+  const stop = () => { child.kill(); xvfb.kill(); };
+  // Ended with the tests, whichever way they end.
+  process.on('exit', stop);
+  return { url: `http://127.0.0.1:${port}`, stop };
 }
 
 const MINIBROWSER = process.env.MINIBROWSER || '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
