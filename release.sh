@@ -94,7 +94,8 @@ licence (LICENSE).
 demo.html
     The demo in a web browser, in one file: open it (double-click), click or
     press a key to start. F or a double-click: full screen; Escape: end.
-    Needs a current browser (Chromium, Firefox); no server, no network.
+    Needs a current browser (Chromium, Firefox, a WebKit one); no server,
+    no network.
 
 $site.zip
     The same page as separate files, for a web host: unzip and serve the

@@ -21,9 +21,9 @@ tools/install-deps.sh web
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 
-# The art and music: the native build generates them.
+# The art and music, the page's poster and icon: the native build makes them.
 logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-logged "building the art and music" cmake --build build -j"$(nproc)" --target assets
+logged "building the art and music, the poster's capture" cmake --build build -j"$(nproc)" --target assets capture
 
 # The program: emcc needs node's modules at -O1 and above.
 export NODE_PATH=/usr/share/nodejs
@@ -36,14 +36,27 @@ for f in "${files[@]}"; do
   mkdir -p "$(dirname "$site/$f")" && cp "build/run/$f" "$site/$f"
 done
 
+# The poster, shown dimmed under the start card and in link previews: the
+# capture's still of the demon with the two glowing blobs. The icon: the desktop's.
+poster_reading=36000
+shots=$(mktemp -d)
+trap 'rm -rf "$shots"' EXIT
+build/capture --still $poster_reading --seed 1 --out-dir "$shots" >/dev/null 2>"$shots/log" ||
+  { cat "$shots/log" >&2; exit 1; }
+cp "$shots/still-$poster_reading.png" "$site/poster.png"
+rm -rf "$shots" && trap - EXIT
+build/tools/assetgen/assetgen --icon "$site/icon.png" >/dev/null
+
 # The one-file page.
 node web/one_file.mjs "$site" build-web/demo.html "${files[@]}"
 
 # What a visitor downloads, each file gzipped as a web host would send it.
 gz() { local n=0 f; for f in "$@"; do n=$((n + $(gzip -9 <"$f" | wc -c))); done; echo "$n"; }
 code=$(gz "$site"/index.html "$site"/page.js "$site"/demo.js "$site"/demo.wasm)
+shown=$(gz "$site"/poster.png "$site"/icon.png)
 data=$(gz "${files[@]/#/$site/}")
-echo "built $site: $(((code + data) / 1024)) KB to download gzipped: $((code / 1024)) KB page and program, $((data / 1024)) KB data" >&2
+echo "built $site: $(((code + shown + data) / 1024)) KB to download gzipped: $((code / 1024)) KB page and program," \
+     "$((shown / 1024)) KB poster and icon, $((data / 1024)) KB data" >&2
 echo "built build-web/demo.html: $(($(stat -c %s build-web/demo.html) / 1024)) KB, plays opened from disk" >&2
 
 [ "$build_only" = 1 ] && exit 0

@@ -1,7 +1,7 @@
-// Makes the one-file page: the site's index.html with page.js and demo.js
-// written into it, and demo.wasm and the data files carried as base64 in
-// window.DEMO_FILES, so that it plays opened from disk (file://), where the
-// browser fetches nothing, as well as served.
+// Makes the one-file page: the site's index.html with page.js, demo.js, its
+// icon and its poster written into it, and demo.wasm and the data files
+// carried as base64 in window.DEMO_FILES, so that it plays opened from disk
+// (file://), where the browser fetches nothing, as well as served.
 //   node web/one_file.mjs SITE_DIR OUT.html DATA_FILE...
 import { readFileSync, writeFileSync, renameSync, rmSync } from 'node:fs';
 import { join, dirname, basename } from 'node:path';
@@ -45,6 +45,13 @@ const swap = (tag, replacement) => {
   }
   html = html.replace(tag, () => replacement);
 };
+// The icon and the poster as data addresses; og:image keeps naming the
+// poster's file, as link previews fetch it by its address.
+const dataAddress = (name) => `data:image/png;base64,${read(name).toString('base64')}`;
+swap('<link rel="icon" type="image/png" href="icon.png">',
+     `<link rel="icon" type="image/png" href="${dataAddress('icon.png')}">`);
+swap('<img id="poster" src="poster.png" alt="" hidden>',
+     `<img id="poster" src="${dataAddress('poster.png')}" alt="" hidden>`);
 swap('<script src="page.js"></script>',
      `<script>window.DEMO_FILES = ${JSON.stringify(files)};</script>\n${inlineScript('page.js')}`);
 swap('<script src="demo.js" async></script>', inlineScript('demo.js'));

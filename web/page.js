@@ -8,6 +8,9 @@
 // data_files.h's list, put in by the build.
 const DATA_FILES = [@DATA_FILES_JS@];
 
+// The share of the poster's light that shows under the start card.
+const POSTER_LIGHT = 0.4;
+
 const params = new URLSearchParams(location.search);
 const stills = (params.get('still') || '').split(',').filter((s) => s !== '').map(Number);
 const driven = stills.length > 0 || params.has('bench');
@@ -23,6 +26,7 @@ startCard.hidden = driven;
 // the presentation time of every frame, the held still, the benchmark.
 const demo = window.demo = {
   log: [], frames: [], frameClocks: [], frameWork: [], still: null, done: false, readyAt: null, bench: null, runs: 0,
+  posterDrawn: false, posterLight: POSTER_LIGHT,
 };
 
 function note(kind, text) {
@@ -290,7 +294,23 @@ document.getElementById('again').addEventListener('click', () => {
   run();
 });
 
+// Before the gesture the canvas shows a still of the demo, dimmed under the
+// start card, as a video player shows a poster; the first frame replaces it.
+const poster = document.getElementById('poster');
+function drawPoster() {
+  if (driven || demo.runs > 0 || !poster.naturalWidth)
+    return;
+  context.drawImage(poster, 0, 0, canvas.width, canvas.height);
+  context.fillStyle = `rgba(0, 0, 0, ${1 - POSTER_LIGHT})`;
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  demo.posterDrawn = true;
+}
+
 context.fillRect(0, 0, canvas.width, canvas.height);
+if (poster.complete)
+  drawPoster();
+else
+  poster.addEventListener('load', drawPoster);
 ready.then(() => {
   if (driven) {
     startCard.hidden = true;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The browser tests: builds the site (web.sh --build-only) and the native
-# capture's stills at the readings compared, then plays the page in headless
-# Chromium (tests/web/web.test.mjs).
+# capture's stills at the readings compared, then plays the page in
+# Chromium, Firefox ESR and WebKitGTK (tests/web/web.test.mjs).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -49,6 +49,6 @@ cd tests/web
 npm=(npm)
 command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
 "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null
-SITE="$OLDPWD/build-web/site" ONE_FILE="$OLDPWD/build-web/demo.html" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" LAST_FRAME="$last_frame" \
+SITE="$OLDPWD/build-web/site" ONE_FILE="$OLDPWD/build-web/demo.html" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" LAST_FRAME="$last_frame" OPENING_AFTER="$opening_after" PARAS_CUE="$paras_cue" \
   FORMATS="$formats" FORMAT_STILLS="$scratch/format-stills" FORMAT_READINGS="$format_readings" \
   node --test web.test.mjs

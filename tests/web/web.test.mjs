@@ -1,29 +1,52 @@
-// The demo's page in headless Chromium: frames equal to the native program's,
+// The demo's page in three browser engines (Chromium, Firefox, WebKitGTK):
+// frames equal to the native program's, the poster under the start card,
 // played in real time with its sounds, and bad data handled as natively; the
 // one-file page the same, opened from disk; the served site opened from disk
-// says why it cannot play.
+// says why it cannot play. Each test runs in the engines its table names.
 // Run by tests/web/run.sh, which builds the site and the native stills:
 //   SITE=<build-web/site> ONE_FILE=<build-web/demo.html> STILLS=<dir of still-MS.png> READINGS=MS,... SEED=N
-import { test } from 'node:test';
+//   ENGINES=chromium,firefox,webkit (the default) runs only the engines named
+import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
-import { serve, launch, canvasPixels } from './browser.mjs';
+import { serve, launch, canvasPixels, closeEngines, ENGINES } from './browser.mjs';
 
 const SITE = process.env.SITE;
 const ONE_FILE = process.env.ONE_FILE;
 const STILLS = process.env.STILLS;
 const READINGS = (process.env.READINGS || '').split(',').filter(Boolean).map(Number);
 const SEED = process.env.SEED || '1';
-const SHOTS = process.env.SHOTS;
+const SHOTS = process.env.SHOTS; // where the real-time test leaves its screenshots, if set
 // The same pictures in the other forms a PNG takes (palette, grey, grey with
 // alpha, half-transparent RGBA, 16 bits a channel), and the native stills
 // from them at FORMAT_READINGS.
 const FORMATS = process.env.FORMATS;
 const FORMAT_STILLS = process.env.FORMAT_STILLS;
-const FORMAT_READINGS = (process.env.FORMAT_READINGS || '').split(',').filter(Boolean).map(Number); // where the real-time test leaves its screenshot, if set
+const FORMAT_READINGS = (process.env.FORMAT_READINGS || '').split(',').filter(Boolean).map(Number);
+
+const ALL = ['chromium', 'firefox', 'webkit'];
+const CHOSEN = (process.env.ENGINES || ALL.join(',')).split(',');
+for (const name of CHOSEN)
+  assert.ok(name in ENGINES, `ENGINES: no engine "${name}" (${ALL.join(', ')})`);
+after(closeEngines);
+
+// One test per engine in `engines` (those chosen), named for it; a failure's
+// message names the engine too.
+function inEngines(engines, title, body) {
+  for (const engine of engines.filter((e) => CHOSEN.includes(e)))
+    test(`${engine}: ${title}`, async () => {
+      try {
+        await body(engine);
+      } catch (e) {
+        if (e instanceof Error && !e.message.startsWith(`${engine}:`))
+          e.message = `${engine}: ${e.message}`;
+        throw e;
+      }
+    });
+}
 
 function differences(rgba, native) {
   let count = 0, first = null;
@@ -39,8 +62,8 @@ function differences(rgba, native) {
 }
 
 // Waits for the page to hold the still at a reading; then lets it go on.
-async function holdAt(page, reading) {
-  await page.waitForFunction((r) => window.demo && window.demo.still === r, reading, { timeout: 60000 });
+async function holdAt(b, reading) {
+  await b.waitFor((r) => window.demo && window.demo.still === r, reading, 60000);
 }
 
 // The page's address: the site served with some data files replaced, or the
@@ -57,21 +80,22 @@ async function open(where, changes = {}) {
 
 // Renders the page at the readings and compares each frame with the native
 // still.
-async function compareStills(readings, stills, { where = 'served', changes = {} } = {}) {
+async function compareStills(engine, readings, stills, { where = 'served', changes = {} } = {}) {
   const server = await open(where, changes);
-  const b = await launch();
+  const b = await launch(engine);
   try {
-    await b.page.goto(`${server.url}?still=${readings.join(',')}&seed=${SEED}`);
+    await b.goto(`${server.url}?still=${readings.join(',')}&seed=${SEED}`);
     for (const reading of readings) {
-      await holdAt(b.page, reading);
+      await holdAt(b, reading);
       const native = PNG.sync.read(readFileSync(join(stills, `still-${String(reading).padStart(5, '0')}.png`)));
       assert.equal(native.width, 800);
-      const d = differences(await canvasPixels(b.page), native);
+      const d = differences(await canvasPixels(b), native);
       assert.equal(d.count, 0, `clock ${reading}: ${d.count} pixels differ, first at ${d.first}`);
-      await b.page.evaluate(() => window.demo.resume());
+      await b.evaluate(() => window.demo.resume());
     }
-    await b.page.waitForFunction(() => window.demo.done, null, { timeout: 60000 });
-    assert.deepEqual(b.errors, []);
+    await b.waitFor(() => window.demo.done, null, 60000);
+    assert.deepEqual(await b.errors(), []);
+    console.log(`${engine}, ${where}: ${readings.length} readings, 0 pixels different`);
   } finally {
     await b.close();
     await server.close();
@@ -79,138 +103,193 @@ async function compareStills(readings, stills, { where = 'served', changes = {} 
 }
 
 // The dissolve's readings check rand() too: its holes are glibc's draws.
-test('every phase renders the native frame at its clock reading', async () => {
+inEngines(ALL, 'every phase renders the native frame at its clock reading', async (engine) => {
   assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
-  await compareStills(READINGS, STILLS);
+  await compareStills(engine, READINGS, STILLS);
 });
 
-test('the one-file page, opened from disk, renders the native frame at every reading', async () => {
+// Every reading in Chromium. The others check every reading served; here,
+// the one-file page's own path (its files from base64, from disk) at the
+// opening scene and the dissolve, in less time (WebKit took 47 s for all).
+inEngines(ALL, 'the one-file page, opened from disk, renders the native frame', async (engine) => {
   assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
-  await compareStills(READINGS, STILLS, { where: 'one file' });
+  await compareStills(engine, engine === 'chromium' ? READINGS : [4320, 30000], STILLS, { where: 'one file' });
 });
 
-test('the one-file page, served, renders the native frame', async () => {
-  await compareStills([4320, 30000], STILLS, { where: 'one file served' });
+// Served, the one-file page differs from the one from disk only in its address.
+inEngines(['chromium'], 'the one-file page, served, renders the native frame', async (engine) => {
+  await compareStills(engine, [4320, 30000], STILLS, { where: 'one file served' });
 });
 
-test('the served site opened from disk says on the page why nothing plays and what to open instead', async () => {
-  const b = await launch();
+inEngines(ALL, 'the served site opened from disk says on the page why nothing plays and what to open instead', async (engine) => {
+  const b = await launch(engine);
   try {
-    const page = b.page;
-    await page.goto(pathToFileURL(join(SITE, 'index.html')).href);
-    await page.waitForFunction(() => document.readyState === 'complete', null, { timeout: 10000 });
-    assert.ok(await page.isVisible('#from-disk'), 'the card from disk is shown');
-    assert.ok(!(await page.isVisible('#start')), 'no start card');
-    const text = await page.textContent('#from-disk');
+    await b.goto(pathToFileURL(join(SITE, 'index.html')).href);
+    await b.waitFor(() => document.readyState === 'complete', null, 10000);
+    assert.ok(await b.isVisible('#from-disk'), 'the card from disk is shown');
+    assert.ok(!(await b.isVisible('#start')), 'no start card');
+    const text = await b.text('#from-disk');
     assert.match(text, /Nothing plays: opened from disk/);
     assert.match(text, /web server/);
     assert.match(text, /Open demo\.html instead/);
     // A gesture starts nothing.
-    await page.keyboard.press('a');
-    await page.mouse.click(400, 300);
-    const log = await page.evaluate(() => window.demo.log);
+    await b.press('a');
+    await b.mouseClick(400, 300);
+    const log = await b.evaluate(() => window.demo.log);
     assert.deepEqual(log, []);
-    assert.deepEqual(b.errors, []);
+    assert.deepEqual(await b.errors(), []);
   } finally {
     await b.close();
   }
 });
 
-test('pictures in every PNG form render as natively', async () => {
+// The decoders are the program's own WebAssembly, the same in every engine.
+inEngines(['chromium'], 'pictures in every PNG form render as natively', async (engine) => {
   assert.ok(FORMAT_READINGS.length > 0, 'FORMAT_READINGS lists the clock readings');
   const changes = {};
   for (const name of readdirSync(join(FORMATS, 'data')).filter((n) => n.endsWith('.png')))
     changes[`data/${name}`] = readFileSync(join(FORMATS, 'data', name));
-  await compareStills(FORMAT_READINGS, FORMAT_STILLS, { changes });
+  await compareStills(engine, FORMAT_READINGS, FORMAT_STILLS, { changes });
 });
+
+// What link previews read, and the icon: a PNG the page can show.
+async function checkTags(b) {
+  const tags = await b.evaluate(() => Object.fromEntries([...document.querySelectorAll('meta[name], meta[property]')]
+    .map((m) => [m.getAttribute('name') || m.getAttribute('property'), m.getAttribute('content')])));
+  for (const name of ['description', 'og:title', 'og:description', 'og:image', 'og:type', 'twitter:card'])
+    assert.ok(tags[name], `the page has no ${name} tag`);
+  assert.equal(tags['og:image'], 'poster.png', 'og:image names the shipped poster');
+  assert.equal(tags['twitter:card'], 'summary_large_image');
+  const icon = await b.evaluate(() => {
+    const image = new Image();
+    image.src = document.querySelector('link[rel=icon]').href;
+    return image.decode().then(() => [image.naturalWidth, image.naturalHeight], (e) => String(e));
+  });
+  assert.deepEqual(icon, [64, 64], 'the icon is a 64 x 64 picture');
+}
+
+// Before the gesture the canvas holds the shipped poster, dimmed.
+async function checkPoster(b) {
+  await b.waitFor(() => window.demo.posterDrawn, null, 10000);
+  const light = await b.evaluate(() => window.demo.posterLight);
+  assert.ok(light >= 0.2 && light <= 0.6, `the poster shows ${light} of its light: dimmed, not hidden`);
+  const poster = PNG.sync.read(readFileSync(join(SITE, 'poster.png')));
+  assert.deepEqual([poster.width, poster.height], [800, 600]);
+  const shown = await canvasPixels(b);
+  // Within 2 levels: engines round the blend their own ways.
+  let off = 0, lit = 0, first = null;
+  for (let i = 0; i < poster.data.length; i += 4) {
+    lit += shown[i] + shown[i + 1] + shown[i + 2] > 15;
+    if ([0, 1, 2].some((c) => Math.abs(shown[i + c] - poster.data[i + c] * light) > 2)) {
+      off++;
+      first ||= `x ${(i / 4) % 800} y ${Math.floor(i / 4 / 800)}: ${shown.subarray(i, i + 3).join(',')} for ${poster.data.subarray(i, i + 3).join(',')}`;
+    }
+  }
+  assert.equal(off, 0, `${off} pixels of the canvas are not the poster dimmed, first at ${first}`);
+  assert.ok(lit > 0.3 * 800 * 600, `${lit} of the canvas's pixels are lit`);
+}
 
 // The served page, and the one-file page opened from disk.
 for (const where of ['served', 'one file'])
-test(`${where}: played in real time: gesture, sounds at their moments, 25 frames a second, full screen, Escape, play again`, async () => {
+inEngines(ALL, `${where}: the poster under the start card; played in real time: gesture, sounds at their moments, 25 frames a second, full screen, Escape, play again`, async (engine) => {
   const server = await open(where);
-  const b = await launch();
+  const b = await launch(engine);
   try {
-    const page = b.page;
-    await page.goto(server.url);
-    assert.ok(await page.isVisible('#start'), 'the start card is shown');
-    assert.match(await page.textContent('#start'), /click or press any key to start/);
-    assert.match(await page.textContent('#credits'), /zlib licence/);
+    await b.goto(server.url);
+    assert.ok(await b.isVisible('#start'), 'the start card is shown');
+    assert.match(await b.text('#start'), /click or press any key to start/);
+    assert.match(await b.text('#credits'), /zlib licence/);
+    await checkTags(b);
+    await checkPoster(b);
+    if (SHOTS && where === 'served')
+      await b.screenshot({ path: join(SHOTS, `web-start-${engine}.png`) });
     // As a visitor reading the card would, waits for everything to arrive.
-    await page.waitForFunction(() => window.demo.readyAt && window.demo.picturesAhead, null, { timeout: 20000 });
-    assert.equal(await page.evaluate(() => window.demo.frames.length), 0, 'nothing runs before the gesture');
-    await page.click('#start');
-    await page.waitForFunction(() => window.demo.audio && window.demo.audio.state === 'running', null, { timeout: 5000 });
+    await b.waitFor(() => window.demo.readyAt && window.demo.picturesAhead, null, 20000);
+    assert.equal(await b.evaluate(() => window.demo.frames.length), 0, 'nothing runs before the gesture');
+    await b.click('#start');
+    if (ENGINES[engine].soundOutput)
+      await b.waitFor(() => window.demo.audio && window.demo.audio.state === 'running', null, 5000);
+    else
+      await b.waitFor(() => window.demo.audio && window.demo.audio.state !== 'closed', null, 5000);
 
     // At about 3 s the opening scene is on screen: the hat and the cross cover most of it.
-    await page.waitForFunction(() => {
+    await b.waitFor(() => {
       const c = window.demo.frameClocks;
       return c.length > 0 && c[c.length - 1] >= 3000;
-    }, null, { timeout: 10000 });
-    const shot = PNG.sync.read(await page.screenshot(SHOTS && where === 'served' ? { path: join(SHOTS, 'web-opening.png') } : {}));
+    }, null, 10000);
+    const shot = PNG.sync.read(await b.screenshot(SHOTS && where === 'served' && engine === 'chromium'
+      ? { path: join(SHOTS, 'web-opening.png') } : {}));
     let lit = 0;
     for (let i = 0; i < shot.data.length; i += 4)
       lit += shot.data[i] + shot.data[i + 1] + shot.data[i + 2] > 30;
     assert.ok(lit > 0.5 * shot.width * shot.height, `${lit} lit pixels of ${shot.width * shot.height}`);
 
-    // Both sounds by the opening scene's cue, 2.5 s into the scene (the scene starts after 2 s).
-    await page.waitForFunction(() => window.demo.log.filter((e) => e.kind === 'sound').length === 2, null,
-                               { timeout: 15000 });
-    const log = await page.evaluate(() => window.demo.log);
+    // Both sounds by the opening scene's cue, PARAS_CUE into the scene, which starts after OPENING_AFTER.
+    await b.waitFor(() => window.demo.log.filter((e) => e.kind === 'sound').length === 2, null, 15000);
+    const log = await b.evaluate(() => window.demo.log);
     const sounds = log.filter((e) => e.kind === 'sound').map((e) => Number(e.text));
-    const frames0 = await page.evaluate(() => window.demo.frames);
+    const frames0 = await b.evaluate(() => window.demo.frames);
     // The opening scene starts its clock in its first frame, after loading its
-    // pictures: between the last frame presented before 2000 ms and the
-    // second presented after (the first may have begun at 2000 exactly). The
-    // cue comes in the first frame 2.5 s later, a period at most after it.
-    const clocks = await page.evaluate(() => window.demo.frameClocks);
+    // pictures: between the last frame presented before its mark and the
+    // second presented after (the first may have begun at the mark exactly).
+    // The cue comes in the first frame past it, a period at most after it.
+    const clocks = await b.evaluate(() => window.demo.frameClocks);
     assert.ok(sounds[0] <= clocks[0], `first sound at clock ${sounds[0]} ms, first frame at ${clocks[0]} ms`);
-    const k = clocks.findIndex((c) => c > 2000);
-    const cue = [clocks[k - 1] + 2500, clocks[k + 1] + 2500 + 40 + 20];
+    const openingAfter = Number(process.env.OPENING_AFTER), parasCue = Number(process.env.PARAS_CUE);
+    const k = clocks.findIndex((c) => c > openingAfter);
+    const cue = [clocks[k - 1] + parasCue, clocks[k + 1] + parasCue + 40 + 20];
     assert.ok(sounds[1] >= cue[0] && sounds[1] <= cue[1], `second sound at clock ${sounds[1]} ms, not in ${cue}`);
     assert.ok(frames0.length > 0);
 
     // The rate over 5 s of the clock, after the loading and the screenshot.
-    await page.waitForFunction(() => {
+    await b.waitFor(() => {
       const c = window.demo.frameClocks;
       return c.length > 0 && c[c.length - 1] >= 9100;
-    }, null, { timeout: 20000 });
-    const all = await page.evaluate(() => window.demo.frameClocks);
+    }, null, 20000);
+    const all = await b.evaluate(() => window.demo.frameClocks);
     const inFive = all.filter((c) => c >= 4000 && c < 9000).length;
     // Frames come 40 ms apart; one that comes late (a busy machine) is not
     // made up for, so a few fewer than 125 may come, never more.
     const gaps = all.slice(1).map((c, i) => c - all[i]);
     const late = gaps.filter((g) => g > 41);
-    assert.equal([...gaps].sort((a, b) => a - b)[gaps.length >> 1], 40, 'the median period');
+    assert.equal([...gaps].sort((x, y) => x - y)[gaps.length >> 1], 40, 'the median period');
     assert.ok(inFive >= 118 && inFive <= 126, `${inFive} frames in 5 s; periods over 41 ms: ${late.join(' ')}`);
 
     // F toggles full screen, and so does a double-click.
-    await page.keyboard.press('f');
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
-    await page.dblclick('#screen');
-    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
-    await page.dblclick('#screen');
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await b.press('f');
+    await b.waitFor(() => document.fullscreenElement !== null, null, 5000);
+    await b.dblclick('#screen');
+    await b.waitFor(() => document.fullscreenElement === null, null, 5000);
+    await b.dblclick('#screen');
+    await b.waitFor(() => document.fullscreenElement !== null, null, 5000);
 
-    // Escape ends the run, in full screen too.
-    await page.keyboard.down('Escape');
-    await page.waitForFunction(() => window.demo.done, null, { timeout: 5000 });
-    await page.keyboard.up('Escape');
-    assert.ok(await page.isVisible('#end'), 'the end card is shown');
-    assert.ok(await page.isVisible('#again'));
-    const lines = await page.evaluate(() => window.demo.log.filter((e) => e.kind === 'stdout').map((e) => e.text));
+    // Escape ends the run, in full screen too where the page can keep Escape
+    // (Chromium's keyboard lock); elsewhere the browser takes the first to
+    // leave full screen (Firefox once it is let go), and the next ends the run.
+    if (!ENGINES[engine].keepsEscape) {
+      await b.press('Escape');
+      await b.waitFor(() => document.fullscreenElement === null, null, 5000);
+      assert.equal(await b.evaluate(() => window.demo.done), false, 'the run goes on out of full screen');
+    }
+    await b.keyDown('Escape');
+    await b.waitFor(() => window.demo.done, null, 5000);
+    await b.keyUp('Escape');
+    assert.ok(await b.isVisible('#end'), 'the end card is shown');
+    assert.ok(await b.isVisible('#again'));
+    const lines = await b.evaluate(() => window.demo.log.filter((e) => e.kind === 'stdout').map((e) => e.text));
     assert.ok(lines.filter((l) => /^\d+$/.test(l)).length >= 12, 'the frame report went to the console');
 
     // Another run, from the start of the timeline, ended the same way.
-    await page.click('#again');
-    await page.waitForFunction(() => window.demo.runs === 2 && window.demo.frameClocks.length > 5 &&
-                               window.demo.log.filter((e) => e.kind === 'sound').length === 3, null, { timeout: 10000 });
-    assert.ok(await page.evaluate(() => window.demo.frameClocks[0] < 200), 'the clock starts again');
-    await page.keyboard.down('Escape');
-    await page.waitForFunction(() => window.demo.done, null, { timeout: 5000 });
-    await page.keyboard.up('Escape');
-    assert.ok(await page.isVisible('#end'));
-    assert.deepEqual(b.errors, []);
-    console.log(`${where}, real time: ${inFive / 5} frames a second (${late.length} of ${gaps.length} periods over 41 ms), sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
+    await b.click('#again');
+    await b.waitFor(() => window.demo.runs === 2 && window.demo.frameClocks.length > 5 &&
+                    window.demo.log.filter((e) => e.kind === 'sound').length === 3, null, 10000);
+    assert.ok(await b.evaluate(() => window.demo.frameClocks[0] < 200), 'the clock starts again');
+    await b.keyDown('Escape');
+    await b.waitFor(() => window.demo.done, null, 5000);
+    await b.keyUp('Escape');
+    assert.ok(await b.isVisible('#end'));
+    assert.deepEqual(await b.errors(), []);
+    console.log(`${engine}, ${where}, real time: ${inFive / 5} frames a second (${late.length} of ${gaps.length} periods over 41 ms), sounds at clock ${sounds[0]} and ${sounds[1]} ms, ` +
                 `opening scene's first frames presented at ${clocks[k]} and ${clocks[k + 1]} ms, ` +
                 `the one before at ${clocks[k - 1]} ms`);
   } finally {
@@ -224,10 +303,11 @@ test(`${where}: played in real time: gesture, sounds at their moments, 25 frames
 // Escape. After a garbage collection, what the page holds once the next run
 // is prepared stays, after the twentieth run, within 5 MB of what it held
 // after the first: the WebAssembly memory of the program's instances still
-// alive (each run is a fresh instance) and the JavaScript heap.
-test('play again twenty times: the memory held stays within 5 MB of the first run\'s', async () => {
+// alive (each run is a fresh instance) and the JavaScript heap. Chromium
+// alone: the heap is read and collected through its DevTools protocol.
+inEngines(['chromium'], 'play again twenty times: the memory held stays within 5 MB of the first run\'s', async (engine) => {
   const server = await serve(SITE);
-  const b = await launch();
+  const b = await launch(engine);
   try {
     const page = b.page;
     await page.addInitScript(() => {
@@ -256,20 +336,20 @@ test('play again twenty times: the memory held stays within 5 MB of the first ru
       return { js, wasm, alive };
     };
     const reading = 19000;
-    await page.goto(`${server.url}?still=${reading}&seed=${SEED}`);
+    await b.goto(`${server.url}?still=${reading}&seed=${SEED}`);
     const after = [];
     for (let run = 1; run <= 20; run++) {
-      await holdAt(page, reading);
-      await page.evaluate(() => { window.demo.picturesAhead = false; });
-      await page.keyboard.down('Escape');
-      await page.evaluate(() => window.demo.resume());
-      await page.waitForFunction(() => window.demo.done && window.demo.picturesAhead, null, { timeout: 60000 });
-      await page.keyboard.up('Escape');
+      await holdAt(b, reading);
+      await b.evaluate(() => { window.demo.picturesAhead = false; });
+      await b.keyDown('Escape');
+      await b.evaluate(() => window.demo.resume());
+      await b.waitFor(() => window.demo.done && window.demo.picturesAhead, null, 60000);
+      await b.keyUp('Escape');
       if (run === 1 || run === 20)
         after[run] = await held();
-      await page.evaluate(() => document.getElementById('again').click());
+      await b.evaluate(() => document.getElementById('again').click());
     }
-    assert.equal(await page.evaluate(() => window.demo.runs), 21);
+    assert.equal(await b.evaluate(() => window.demo.runs), 21);
     const mb = (n) => (n / 1048576).toFixed(1);
     console.log(`play again: after run 1 ${mb(after[1].wasm)} MB of WebAssembly memory in ${after[1].alive} instances, ` +
                 `${mb(after[1].js)} MB of JS heap; after run 20 ${mb(after[20].wasm)} MB in ${after[20].alive}, ${mb(after[20].js)} MB`);
@@ -277,7 +357,7 @@ test('play again twenty times: the memory held stays within 5 MB of the first ru
               `WebAssembly memory: ${mb(after[1].wasm)} MB after run 1, ${mb(after[20].wasm)} MB after run 20`);
     assert.ok(Math.abs(after[20].js - after[1].js) <= 5 * 1048576,
               `JS heap: ${mb(after[1].js)} MB after run 1, ${mb(after[20].js)} MB after run 20`);
-    assert.deepEqual(b.errors, []);
+    assert.deepEqual(await b.errors(), []);
   } finally {
     await b.close();
     await server.close();
@@ -313,7 +393,7 @@ function pngDeclaring(w, h) {
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', ihdr), chunk('IEND', Buffer.alloc(0))]);
 }
 
-test('a missing picture and sound, files that are neither, and a picture too large give the native messages; the run goes on', async () => {
+inEngines(ALL, 'a missing picture and sound, files that are neither, and a picture too large give the native messages; the run goes on', async (engine) => {
   const server = await serve(SITE, {
     'data/cross.png': null,
     'data/sample.ogg': null,
@@ -321,28 +401,28 @@ test('a missing picture and sound, files that are neither, and a picture too lar
     'data/satan.png': 'not a picture\n',
     'data/paras.ogg': 'not a sound\n',
   });
-  const b = await launch();
+  const b = await launch(engine);
   try {
-    const page = b.page;
     const last = Number(process.env.LAST_FRAME); // the timeline's last frame
-    await page.goto(`${server.url}?still=2400,30000,${last}&seed=${SEED}`);
+    await b.goto(`${server.url}?still=2400,30000,${last}&seed=${SEED}`);
     for (const reading of [2400, 30000, last]) {
-      await holdAt(page, reading);
-      await page.evaluate(() => window.demo.resume());
+      await holdAt(b, reading);
+      await b.evaluate(() => window.demo.resume());
     }
-    await page.waitForFunction(() => window.demo.done, null, { timeout: 60000 });
-    const log = await page.evaluate(() => window.demo.log);
+    await b.waitFor(() => window.demo.done, null, 60000);
+    const log = await b.evaluate(() => window.demo.log);
     const out = log.filter((e) => e.kind === 'stdout' && !/^\d+$/.test(e.text)).map((e) => e.text);
     const err = log.filter((e) => e.kind === 'stderr').map((e) => e.text);
     assert.deepEqual(out, ['Mix_LoadWAV: data/sample.ogg: Couldn\'t open data/sample.ogg', 'moi', 'moi']);
     assert.deepEqual(err, ['data/cross.png: cannot load picture: Couldn\'t open data/cross.png',
                            'data/tausta.png: cannot load picture: picture is 16000 x 16000 pixels, over the 64 megapixels a picture may have',
                            'data/satan.png: cannot load picture: Unsupported image format']);
-    const shown = await page.evaluate(() => [...document.querySelectorAll('#messages div')].map((d) => d.textContent));
+    const shown = await b.evaluate(() => [...document.querySelectorAll('#messages div')].map((d) => d.textContent));
     assert.deepEqual(shown, [out[0], ...err]);
-    for (const line of [out[0], ...err])
+    // Where the driver reports the console (not classic WebDriver's WebKit).
+    for (const line of b.consoleLines ? [out[0], ...err] : [])
       assert.ok(b.consoleLines.includes(line), `console: ${line}`);
-    assert.deepEqual(b.errors, []);
+    assert.deepEqual(await b.errors(), []);
   } finally {
     await b.close();
     await server.close();
