@@ -1,6 +1,7 @@
-// The part of SDL 1.2 the demo uses, for the browser build: the same names,
-// types and layouts the program's code sees natively (sdl12-compat), carried
-// out by the web platform's own software layer (web/sdl_*.cpp).
+// The part of SDL 1.2 the demo uses, where there is no SDL 1.2 (the browser,
+// Windows): the same names, types and layouts the program's code sees
+// natively (sdl12-compat), carried out by this software layer
+// (platforms/sdl12/*.cpp) over a platform (platform.h).
 #pragma once
 
 #include <stddef.h>
