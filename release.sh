@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes a release into dist/: the Debian package, the one-file page, the
-# served site as a zip, the video, four screenshots, the source tarball, a
-# release note and SHA256SUMS. Installs what it needs (tools/install-deps.sh) and builds,
+# served site as a zip, demo.exe with its data as a zip, the video, four
+# screenshots, the source tarball, a release note and SHA256SUMS. Installs
+# what it needs (tools/install-deps.sh) and builds,
 # through ccache, only what goes into them. Every file's time is the last commit's (SOURCE_DATE_EPOCH),
 # so two releases of the same commit, from any folder, are byte for byte the
 # same. dist/ is replaced only once the whole release is made.
@@ -52,15 +53,28 @@ progress "building the browser version"
 ./web.sh --build-only
 cp build-web/demo.html "$out/demo.html"
 
-# The site in a folder of its own, its files in a fixed order with the same
-# time and modes, no extra fields (owners, other times).
+# dist/NAME.zip of the folder $scratch/NAME: its files in a fixed order with
+# the same time and modes, no extra fields (owners, other times).
+zip_folder() {
+  find "$scratch/$1" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+  find "$scratch/$1" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+  (cd "$scratch" && find "$1" -type f | LC_ALL=C sort | zip -q -X -D -9 "$out/$1.zip" -@)
+}
+
+# The site in a folder of its own.
 progress "zipping the served site"
 site=demo-$version-web
 mkdir "$scratch/$site"
 cp -r build-web/site/. LICENSE "$scratch/$site/"
-find "$scratch/$site" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
-find "$scratch/$site" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-(cd "$scratch" && find "$site" -type f | LC_ALL=C sort | zip -q -X -D -9 "$out/$site.zip" -@)
+zip_folder "$site"
+
+# demo.exe beside its data, README.txt and LICENSE, in a folder of its own.
+progress "building and zipping the Windows version"
+./windows.sh
+windows=demo-$version-windows
+mkdir "$scratch/$windows"
+cp -r build-windows/demo/. "$scratch/$windows/"
+zip_folder "$windows"
 
 # The capture's default output, H.264 and AAC.
 progress "rendering the video"
@@ -101,6 +115,12 @@ $site.zip
     The same page as separate files, for a web host: unzip and serve the
     folder $site (python3 -m http.server in it, for a look on your own
     machine). Opened from disk it cannot play; demo.html can.
+
+$windows.zip
+    The demo for 64-bit Windows: unzip it anywhere and double-click
+    demo.exe in the folder $windows (full screen; Escape ends it;
+    "demo --window" from a command prompt for a window). Nothing to
+    install. README.txt inside says more.
 
 $deb
     The demo and its capture program for Debian 12 (amd64):

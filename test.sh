@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests: the suite in a Release build, then
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, then one full
-# timeline under valgrind's memcheck, then the fuzz targets' corpora.
+# Builds everything and runs all tests: the suite in a Release build, the
+# browser's, demo.exe's under Wine, then the suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, then one full timeline
+# under valgrind's memcheck, then the fuzz targets' corpora.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,6 +34,7 @@ export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 stage "Release build (build/)" release_build
 stage "Release tests (ctest in build/)" release_tests
 stage "Browser tests (tests/web/run.sh)" tests/web/run.sh
+stage "Windows build under Wine (tests/windows/run.sh)" tests/windows/run.sh
 stage "Sanitized build and tests (tools/sanitize.sh)" tools/sanitize.sh
 stage "Memcheck of a whole timeline (tools/memcheck.sh)" tools/memcheck.sh
 stage "Fuzz targets' corpora (tools/fuzz.sh)" tools/fuzz.sh

@@ -48,7 +48,7 @@ rm -rf "$shots" && trap - EXIT
 build/tools/assetgen/assetgen --icon "$site/icon.png" >/dev/null
 
 # The one-file page.
-node web/one_file.mjs "$site" build-web/demo.html "${files[@]}"
+node platforms/browser/one_file.mjs "$site" build-web/demo.html "${files[@]}"
 
 # What a visitor downloads, each file gzipped as a web host would send it.
 gz() { local n=0 f; for f in "$@"; do n=$((n + $(gzip -9 <"$f" | wc -c))); done; echo "$n"; }

@@ -1,5 +1,5 @@
 // Fuzz target: arbitrary bytes as a picture, through the browser build's own
-// loading (web/sdl_image.cpp: stb_image, then the surface SDL_image would
+// loading (platforms/sdl12/image.cpp: stb_image, then the surface SDL_image would
 // give), compiled natively, then converted to the screen's format as the
 // program converts every picture it loads, which reads every pixel.
 #include <SDL.h>

@@ -1,5 +1,5 @@
 // Fuzz target: arbitrary bytes as a sound, through the browser build's own
-// loading (web/sdl_mixer.cpp) when the browser could not decode them: Ogg
+// loading (platforms/sdl12/mixer.cpp) when the browser could not decode them: Ogg
 // Vorbis through stb_vorbis, WAV through the layer's reader, compiled
 // natively. The page's stand-in (web_page.cpp) reads every sample handed to
 // it; the chunk's own samples are read here, as the mixer's callers may.

@@ -31,54 +31,15 @@ mkdir -p "$work/src" "$prefix"
 # The binary package each library is installed as here, and its source package.
 libraries=(libogg0 libvorbis0a libpng16-16 libsdl-image1.2 libsdl-mixer1.2)
 
-# deb-src entries for the archives this machine's own apt sources name, in an
-# apt configuration of the script's own: the system's sources stay as they are.
-apt_dir=$work/apt
-apt_opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$apt_dir/sources.list.d"
-  -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache")
-deb_src_entries() {
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] && sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f"
-  done
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    # Each paragraph whose Types has "deb", as a paragraph of type deb-src.
-    awk 'BEGIN { RS = ""; ORS = "\n\n" }
-         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
-           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f"
-  done
-}
+# The sources, through an apt configuration of the script's own.
+source tools/deb_source.sh
 fetch_sources() {
-  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
-  local one_line=$apt_dir/sources.list.d/deb-src.list deb822=$apt_dir/sources.list.d/deb-src.sources
-  deb_src_entries | grep '^deb-src ' >"$one_line" || true
-  deb_src_entries | grep -v '^deb-src ' >"$deb822" || true
-  [ -s "$one_line" ] || rm -f "$one_line"
-  [ -s "$deb822" ] || rm -f "$deb822"
-  apt-get "${apt_opts[@]}" update
+  deb_source_init "$work/apt"
   local pkg source version
   for pkg in "${libraries[@]}"; do
     read -r source version < <(dpkg-query -W -f='${source:Package} ${source:Version}\n' "$pkg")
-    if [ ! -d "$work/src/$source" ]; then
-      rm -rf "$work/src/fetch" && mkdir -p "$work/src/fetch"
-      # The archive may have moved on from the installed version: then the
-      # first of its versions that can be fetched, newest first.
-      local v fetched=
-      for v in $version $(apt-cache "${apt_opts[@]}" showsrc "$source" | sed -n 's/^Version: //p' | sort -rV); do
-        if (cd "$work/src/fetch" && apt-get "${apt_opts[@]}" source "$source=$v"); then
-          fetched=$v
-          break
-        fi
-      done
-      if [ -z "$fetched" ]; then
-        echo "$source: no version could be fetched; Debian's build stays in use"
-        continue
-      fi
-      [ "$fetched" = "$version" ] || echo "$source: $version is installed, $fetched built"
-      mv "$(find "$work/src/fetch" -mindepth 1 -maxdepth 1 -type d | head -1)" "$work/src/$source"
-      rm -rf "$work/src/fetch"
-    fi
+    [ -d "$work/src/$source" ] || deb_source_fetch "$source" "$version" "$work/src/$source" ||
+      echo "$source: no version could be fetched; Debian's build stays in use"
   done
 }
 

@@ -4,6 +4,8 @@
 #
 #   tools/install-deps.sh play   what building and playing the demo needs
 #   tools/install-deps.sh web    that and the browser build's (web.sh)
+#   tools/install-deps.sh windows
+#                                that and the Windows build's (windows.sh)
 #   tools/install-deps.sh test   all that and what the tests, the sanitizer and
 #                                memcheck runs, the capture's MP4, the package,
 #                                the benchmarks and the fuzz target need
@@ -23,6 +25,13 @@ web=(
   emscripten libstb-dev chromium firefox-esr webkit2gtk-driver xvfb
 )
 command -v npm >/dev/null || [ -e /usr/lib/node_modules/npm/bin/npm-cli.js ] || web+=(npm)
+# The Windows build (windows.sh): mingw-w64, SDL2's source package fetched
+# with dpkg-dev's dpkg-source at the version of SDL2 installed here, stb's
+# decoders and PNG writer; wine runs demo.exe in the tests.
+windows=(
+  "${play[@]}"
+  g++-mingw-w64-x86-64-posix dpkg-dev libsdl2-2.0-0 libstb-dev wine64
+)
 # dpkg-dev (from build-essential) has dpkg-shlibdeps for the package's
 # dependencies; bc is bench/whole_run.sh's arithmetic. CPack's DEB generator
 # runs file; lintian checks the package, devscripts' hardening-check its
@@ -31,6 +40,7 @@ command -v npm >/dev/null || [ -e /usr/lib/node_modules/npm/bin/npm-cli.js ] || 
 # measures the music's octave bands (tools/loudness.sh).
 test=(
   "${web[@]}"
+  "${windows[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc ccache
@@ -40,8 +50,9 @@ test=(
 case "${1:-test}" in
   play) packages=("${play[@]}") ;;
   web) packages=("${web[@]}") ;;
+  windows) packages=("${windows[@]}") ;;
   test) packages=("${test[@]}") ;;
-  *) echo "usage: tools/install-deps.sh [play|web|test]" >&2; exit 2 ;;
+  *) echo "usage: tools/install-deps.sh [play|web|windows|test]" >&2; exit 2 ;;
 esac
 
 missing=()

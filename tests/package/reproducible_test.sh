@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Two builds of the same source in two folders of other names and depths, as
-# two clean clones would be, make the same Debian package and the same
-# one-file page, byte for byte (times from SOURCE_DATE_EPOCH, as release.sh
-# sets it). Only what the package and the page hold is built; the compilers
+# two clean clones would be, make the same Debian package, the same one-file
+# page and the same demo.exe, byte for byte (times from SOURCE_DATE_EPOCH, as
+# release.sh sets it). Only what the package, the page and demo.exe hold is
+# built (SDL2 for Windows comes from its cache, built once); the compilers
 # go through ccache, so most of the work is linking, the art and music, and
 # packing.
 #
@@ -39,7 +40,8 @@ made() {
       cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON &&
       cmake --build build -j"$(nproc)" --target demo capture assets package_files &&
       (cd build && cpack -G DEB -B "$tree/deb") &&
-      ./web.sh --build-only
+      ./web.sh --build-only &&
+      ./windows.sh
   ) >"$tree.log" 2>&1 || fail "the build in $tree failed: $(tail -n 20 "$tree.log")"
 }
 made "$work/one/demo"
@@ -70,5 +72,6 @@ if ! cmp -s "$a/deb/$deb" "$b/deb/$deb"; then
   fail "the two packages differ: $report"
 fi
 cmp "$a/build-web/demo.html" "$b/build-web/demo.html" || fail "the two one-file pages differ"
-echo "reproducible_test: $deb ($(stat -c %s "$a/deb/$deb") bytes) and demo.html ($(stat -c %s "$a/build-web/demo.html") bytes)" \
-     "the same from $a and $b"
+diff -r "$a/build-windows/demo" "$b/build-windows/demo" >/dev/null || fail "the two Windows folders differ: $(diff -rq "$a/build-windows/demo" "$b/build-windows/demo" | head -n 3)"
+echo "reproducible_test: $deb ($(stat -c %s "$a/deb/$deb") bytes), demo.html ($(stat -c %s "$a/build-web/demo.html") bytes)" \
+     "and demo.exe ($(stat -c %s "$a/build-windows/demo/demo.exe") bytes) the same from $a and $b"

@@ -1,4 +1,4 @@
-#include "web/glibc_rand.h"
+#include "platforms/sdl12/glibc_rand.h"
 
 #include <gtest/gtest.h>
 

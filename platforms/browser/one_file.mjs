@@ -2,13 +2,13 @@
 // icon and its poster written into it, and demo.wasm and the data files
 // carried as base64 in window.DEMO_FILES, so that it plays opened from disk
 // (file://), where the browser fetches nothing, as well as served.
-//   node web/one_file.mjs SITE_DIR OUT.html DATA_FILE...
+//   node platforms/browser/one_file.mjs SITE_DIR OUT.html DATA_FILE...
 import { readFileSync, writeFileSync, renameSync, rmSync } from 'node:fs';
 import { join, dirname, basename } from 'node:path';
 
 const [site, out, ...dataFiles] = process.argv.slice(2);
 if (!site || !out || dataFiles.length === 0) {
-  console.error('usage: node web/one_file.mjs SITE_DIR OUT.html DATA_FILE...');
+  console.error('usage: node platforms/browser/one_file.mjs SITE_DIR OUT.html DATA_FILE...');
   process.exit(2);
 }
 

@@ -1,6 +1,7 @@
-// The part of SDL 1.2 the demo uses, for the browser build: the same names,
-// types and layouts the program's code sees natively (sdl12-compat), carried
-// out by the web platform's own software layer (web/sdl_*.cpp).
+// The part of SDL 1.2 the demo uses, where there is no SDL 1.2 (the browser,
+// Windows): the same names, types and layouts the program's code sees
+// natively (sdl12-compat), carried out by this software layer
+// (platforms/sdl12/*.cpp) over a platform (platform.h).
 #pragma once
 
 #include <stddef.h>
@@ -57,6 +58,32 @@ typedef union SDL_Event {
 } SDL_Event;
 
 typedef struct SDL_RWops SDL_RWops;
+
+// The calls below are linked under names of their own, so that a platform on
+// SDL2 (Windows) links SDL2's own SDL_... functions beside them.
+#define SDL_Init             SDL12_Init
+#define SDL_Quit             SDL12_Quit
+#define SDL_GetTicks         SDL12_GetTicks
+#define SDL_Delay            SDL12_Delay
+#define SDL_GetError         SDL12_GetError
+#define SDL_SetError         SDL12_SetError
+#define SDL_SetVideoMode     SDL12_SetVideoMode
+#define SDL_Flip             SDL12_Flip
+#define SDL_ShowCursor       SDL12_ShowCursor
+#define SDL_CreateRGBSurface SDL12_CreateRGBSurface
+#define SDL_FreeSurface      SDL12_FreeSurface
+#define SDL_DisplayFormat    SDL12_DisplayFormat
+#define SDL_MapRGB           SDL12_MapRGB
+#define SDL_SetColorKey      SDL12_SetColorKey
+#define SDL_FillRect         SDL12_FillRect
+#define SDL_UpperBlit        SDL12_UpperBlit
+#define SDL_PollEvent        SDL12_PollEvent
+#define SDL_GetKeyState      SDL12_GetKeyState
+#define SDL_RWFromFile       SDL12_RWFromFile
+#define SDL_RWFromConstMem   SDL12_RWFromConstMem
+#define SDL_RWread           SDL12_RWread
+#define SDL_RWseek           SDL12_RWseek
+#define SDL_RWclose          SDL12_RWclose
 
 #ifdef __cplusplus
 extern "C" {

@@ -1,13 +1,13 @@
-// IMG_Load for the browser: PNG through stb_image (a picture larger than the
+// IMG_Load: PNG through stb_image (a picture larger than the
 // program allows refused from its header), into the surfaces
 // SDL_image gives natively (24-bit R, G, B bytes, or 32-bit R, G, B, A with
 // per-pixel alpha), with SDL_image's failure texts.
 #include <SDL_image.h>
 
-#include "web.h"
+#include "layer.h"
 #include "tools/fnv1a/fnv1a.h"
 
-#include "../runtime/picture.h"
+#include "runtime/picture.h"
 
 #include <string.h>
 
@@ -23,8 +23,9 @@
 
 SDL_Surface* IMG_Load(const char* file) { return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1); }
 
-// Pictures decoded ahead, while the page waits for its gesture, by their
-// bytes: the scenes' loading then takes the surface instead of decoding again.
+// Pictures decoded ahead by their bytes (the page does it while it waits for
+// its gesture): the scenes' loading then takes the surface instead of
+// decoding again.
 // Each instance of the program loads each picture once; a second load of the
 // same bytes decodes them.
 namespace {
@@ -45,7 +46,7 @@ extern "C" void web_decode_ahead(const char* file)
     if (!rw)
         return;
     int size;
-    Uint64 digest = digest_of(web_rw_rest(rw, &size), size);
+    Uint64 digest = digest_of(layer_rw_rest(rw, &size), size);
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (s)
         ahead.push_back({digest, size, s});
@@ -58,7 +59,7 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
         return NULL;
     }
     int size;
-    const Uint8* bytes = web_rw_rest(src, &size);
+    const Uint8* bytes = layer_rw_rest(src, &size);
     static const Uint8 png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     SDL_Surface* s = NULL;
     int w, h, n;
@@ -83,7 +84,7 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
         } else {
             bool alpha = n == 2 || n == 4;
             int bytes_out = alpha ? 4 : 3;
-            s = web_new_surface(w, h, bytes_out, 0xFF, 0xFF00, 0xFF0000, alpha ? 0xFF000000 : 0);
+            s = layer_new_surface(w, h, bytes_out, 0xFF, 0xFF00, 0xFF0000, alpha ? 0xFF000000 : 0);
             for (int y = 0; s && y < h; y++) {
                 const Uint8* in = decoded + (size_t)y * w * n;
                 Uint8* out = (Uint8*)s->pixels + y * s->pitch;

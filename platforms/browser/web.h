@@ -1,11 +1,9 @@
-// The web platform's own calls: the page's side (library.js) and what the
-// layer's parts share.
+// The page's side of the browser platform (library.js).
 #pragma once
 
 #include <SDL.h>
 
 extern "C" {
-// library.js
 double web_now(void);                   // Date.now()
 void web_sleep_until(double deadline);  // yields to the browser until then
 void web_present(const Uint8* rgba, int w, int h);
@@ -21,12 +19,3 @@ int web_still_reading(int index);       // the index-th still's reading, or -1
 void web_still_hold(Uint32 clock);      // shows a still, waits for the page
 void web_frame_done(Uint32 clock);      // a frame presented (or drawn, on a driven clock)
 }
-
-// The sample rates every browser's Web Audio takes for a buffer
-// (AudioContext.createBuffer throws outside them).
-const int web_sound_min_rate = 8000, web_sound_max_rate = 96000;
-
-SDL_Surface* web_new_surface(int w, int h, int bytes, Uint32 Rmask, Uint32 Gmask, Uint32 Bmask, Uint32 Amask);
-
-// The bytes of a stream from its current position to its end.
-const Uint8* web_rw_rest(SDL_RWops* rw, int* size);

@@ -1,15 +1,16 @@
-// SDL_mixer for the browser: a whole sound decoded into memory at load, played
-// through the page's Web Audio context. The page has the browser decode the
-// Ogg Vorbis files it fetched while it waits for its gesture; other bytes are
-// decoded here (Ogg Vorbis through stb_vorbis, or 16-bit PCM WAV) and handed
-// to the page. The mixer's failure texts are
-// kept.
+// SDL_mixer: a whole sound decoded into memory at load and handed to the
+// platform, which plays it (the page through Web Audio, Windows through
+// SDL2). A platform may have decoded the bytes itself (the page has the
+// browser decode the Ogg Vorbis files it fetched while it waits for its
+// gesture); other bytes are decoded here (Ogg Vorbis through stb_vorbis, or
+// 16-bit PCM WAV). The mixer's failure texts are kept.
 #include <SDL_mixer.h>
 
-#include "web.h"
+#include "layer.h"
+#include "platform.h"
 
-#include "../runtime/ogg_length.h"
-#include "../runtime/sound.h"
+#include "runtime/ogg_length.h"
+#include "runtime/sound.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -22,8 +23,12 @@
 
 static bool audio_open;
 
-int Mix_OpenAudio(int, Uint16, int, int)
+int Mix_OpenAudio(int frequency, Uint16, int channels, int chunksize)
 {
+    if (const char* why = platform_open_audio(frequency, channels, chunksize)) {
+        SDL_SetError("%s", why);
+        return -1;
+    }
     audio_open = true;
     return 0;
 }
@@ -31,7 +36,7 @@ int Mix_OpenAudio(int, Uint16, int, int)
 void Mix_CloseAudio(void)
 {
     if (audio_open)
-        web_sound_stop_all();
+        platform_sound_stop_all();
     audio_open = false;
 }
 
@@ -199,9 +204,9 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
         SDL_SetError("Audio device hasn't been opened");
     } else {
         int size, channels = 0, rate = 0, frames = 0;
-        const Uint8* bytes = web_rw_rest(src, &size);
+        const Uint8* bytes = layer_rw_rest(src, &size);
         Sint16* samples = NULL;
-        int decoded_ahead = size >= 4 && !memcmp(bytes, "OggS", 4) ? web_sound_find(bytes, size) : -1;
+        int decoded_ahead = size >= 4 && !memcmp(bytes, "OggS", 4) ? platform_sound_find(bytes, size) : -1;
         if (decoded_ahead >= 0) {
             chunk = (Mix_Chunk*)calloc(1, sizeof(Mix_Chunk));
             if (chunk) {
@@ -219,7 +224,7 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
         } else {
             SDL_SetError("Unrecognized sound file type");
         }
-        if (samples && (rate < web_sound_min_rate || rate > web_sound_max_rate)) {
+        if (samples && (rate < sound_min_rate || rate > sound_max_rate)) {
             free(samples);
             samples = NULL;
             SDL_SetError("Unsupported sample rate %d Hz", rate);
@@ -231,7 +236,7 @@ Mix_Chunk* Mix_LoadWAV_RW(SDL_RWops* src, int freesrc)
                 chunk->abuf = (Uint8*)samples;
                 chunk->alen = (Uint32)frames * channels * 2;
                 chunk->volume = 128;
-                chunk->sound_id = web_sound_load(samples, frames, channels, rate);
+                chunk->sound_id = platform_sound_load(samples, frames, channels, rate);
             } else {
                 free(samples);
                 SDL_SetError("Out of memory");
@@ -254,12 +259,12 @@ int Mix_PlayChannel(int, Mix_Chunk* chunk, int)
         return -1;
     }
     static int next_channel;
-    web_sound_play(chunk->sound_id, SDL_GetTicks());
+    platform_sound_play(chunk->sound_id, SDL_GetTicks());
     return next_channel++ % 8;
 }
 
-// The chunk and its samples; the page keeps the sound it decoded from them
-// (a page plays one run, so nothing frees chunks there).
+// The chunk and its samples; the platform keeps the sound it was handed (a
+// process plays one run, so nothing frees chunks there).
 void Mix_FreeChunk(Mix_Chunk* chunk)
 {
     if (!chunk)

@@ -1,5 +1,5 @@
-// SDL_mixer 1.2's calls for the browser build (web/sdl_mixer.cpp): whole
-// sounds decoded into memory, played through the page's Web Audio context.
+// SDL_mixer 1.2's calls (platforms/sdl12/mixer.cpp): whole sounds decoded
+// into memory, played by the platform.
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +12,7 @@ typedef struct Mix_Chunk {
     Uint8* abuf;
     Uint32 alen;
     Uint8 volume;
-    int sound_id; // the page's handle of the decoded sound
+    int sound_id; // the platform's handle of the decoded sound
 } Mix_Chunk;
 
 #ifdef __cplusplus

@@ -1,4 +1,5 @@
-// The browser build's rand() and srand(): glibc's sequence, as natively.
+// The layer's rand() and srand(): glibc's sequence, as natively (the browser's
+// C library and Windows' draw others).
 #include "glibc_rand.h"
 
 extern "C" {

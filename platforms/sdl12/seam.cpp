@@ -1,42 +1,43 @@
-// The browser's seam. Played, it is the SDL seam over the web platform's SDL
-// layer (web/sdl_*.cpp). The page's address can ask for a driven clock
+// The seam over the layer. Played, it is the SDL seam (runtime/seam_sdl.cpp)
+// over this layer. The platform's settings can ask for a driven clock
 // instead, as the capture program's:
-//   ?still=MS[,MS...]  renders the frames at these clock readings and shows
-//                      each until the page lets the run go on (readings share
-//                      their remainder mod 40: the run starts at it);
-//   ?bench=1           runs the timeline as fast as it draws, marking every
-//                      frame for the page to time;
-//   ?seed=N            the random seed instead of the calendar time.
+//   stills    renders the frames at these clock readings and hands each to the
+//             platform (the page shows it until it lets the run go on,
+//             demo.exe writes it); the readings share their remainder mod 40:
+//             the run starts at it;
+//   bench     runs the timeline as fast as it draws, marking every frame for
+//             the platform to time;
+//   seed      the random seed instead of the calendar time.
 #include "runtime/seam.h"
 
+#include "platform.h"
 #include "runtime/state.h"
-#include "web.h"
 
 #include <ctime>
 
 namespace {
 enum class mode { played, still, bench };
-struct web_seam {
+struct layer_seam {
     bool ready = false;
     mode how = mode::played;
     Uint32 now = 0;
     int next_still = 0;
     long seed = -1;
 };
-web_seam seam;
+layer_seam seam;
 
-web_seam& current()
+layer_seam& current()
 {
     if (!seam.ready) {
         seam.ready = true;
-        int first = web_still_reading(0);
+        int first = platform_still_reading(0);
         if (first >= 0) {
             seam.how = mode::still;
             seam.now = (Uint32)first % 40;
-        } else if (web_option("bench") > 0) {
+        } else if (platform_setting("bench") > 0) {
             seam.how = mode::bench;
         }
-        double seed = web_option("seed");
+        double seed = platform_setting("seed");
         if (seed >= 0)
             seam.seed = (long)seed;
     }
@@ -61,20 +62,19 @@ int flip(SDL_Surface* surface)
     switch (current().how) {
     case mode::played: {
         int r = SDL_Flip(surface);
-        web_frame_done(SDL_GetTicks());
+        platform_frame_done(SDL_GetTicks());
         return r;
     }
     case mode::bench:
-        web_frame_done(seam.now);
+        platform_frame_done(seam.now);
         return 0;
     case mode::still:
         break;
     }
-    int target = web_still_reading(seam.next_still);
+    int target = platform_still_reading(seam.next_still);
     if (target >= 0 && (Uint32)target == seam.now) {
-        SDL_Flip(surface);
-        web_still_hold(seam.now);
-        target = web_still_reading(++seam.next_still);
+        platform_still_drawn((const Uint32*)surface->pixels, surface->w, surface->h, surface->pitch, seam.now);
+        target = platform_still_reading(++seam.next_still);
     }
     if (target < 0 || (Uint32)target < seam.now)
         end_run(); // past the last still

@@ -11,7 +11,7 @@
 // - clipping and the rectangle written back follow SDL_UpperBlit.
 #include <SDL.h>
 
-#include "web.h"
+#include "layer.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -32,7 +32,7 @@ void SDL_SetError(const char* fmt, ...)
     memcpy(error_text, text, sizeof text);
 }
 
-SDL_Surface* web_new_surface(int w, int h, int bytes, Uint32 Rmask, Uint32 Gmask, Uint32 Bmask,
+SDL_Surface* layer_new_surface(int w, int h, int bytes, Uint32 Rmask, Uint32 Gmask, Uint32 Bmask,
                              Uint32 Amask)
 {
     if (w < 0 || h < 0 || (bytes != 3 && bytes != 4)) {
@@ -70,7 +70,7 @@ SDL_Surface* web_new_surface(int w, int h, int bytes, Uint32 Rmask, Uint32 Gmask
 }
 
 // 0x00RRGGBB words: the screen's format, and that of every converted picture.
-static SDL_Surface* new_xrgb(int w, int h) { return web_new_surface(w, h, 4, 0xFF0000, 0xFF00, 0xFF, 0); }
+static SDL_Surface* new_xrgb(int w, int h) { return layer_new_surface(w, h, 4, 0xFF0000, 0xFF00, 0xFF, 0); }
 
 static bool is_xrgb(const SDL_PixelFormat* f) { return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && !f->Amask; }
 
@@ -83,7 +83,7 @@ SDL_Surface* SDL_CreateRGBSurface(Uint32, int width, int height, int depth, Uint
         SDL_SetError("Unsupported pixel depth %d", depth);
         return NULL;
     }
-    return web_new_surface(width, height, depth / 8, Rmask, Gmask, Bmask, Amask);
+    return layer_new_surface(width, height, depth / 8, Rmask, Gmask, Bmask, Amask);
 }
 
 void SDL_FreeSurface(SDL_Surface* surface)

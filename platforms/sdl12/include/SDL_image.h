@@ -1,4 +1,4 @@
-// SDL_image 1.2's loading calls for the browser build (web/sdl_image.cpp).
+// SDL_image 1.2's loading calls (platforms/sdl12/image.cpp).
 #pragma once
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-// The wasm side's calls into the page (web/page.js supplies Module.page).
+// The wasm side's calls into the page (page.js supplies Module.page).
 mergeInto(LibraryManager.library, {
   // Date.now(): whole milliseconds, as the clock needs, read in a seventh of
   // performance.now()'s time in Chromium (the glow pass reads the clock

@@ -2,7 +2,7 @@
 // carries them) into the program's file system, waits for a gesture (browsers
 // start sound only after one), plays the program, shows its messages, toggles
 // full screen, and offers another run when it ends. The address can ask for a
-// driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see web/seam_web.cpp).
+// driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see platforms/sdl12/seam.cpp).
 'use strict';
 
 // data_files.h's list, put in by the build.
@@ -53,7 +53,7 @@ let escapeHeld = false;
 let image = null;
 let benchMarks = [];
 
-// The one-file page (demo.html, web/one_file.mjs) carries the program and
+// The one-file page (demo.html, one_file.mjs) carries the program and
 // the data files in window.DEMO_FILES; the served page fetches them.
 const embedded = window.DEMO_FILES || null;
 function fromBase64(text) {

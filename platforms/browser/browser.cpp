@@ -1,0 +1,68 @@
+// The browser platform under the SDL 1.2 layer: the page (library.js, page.js)
+// keeps the clock, the canvas, the keys and Web Audio.
+#include "platforms/sdl12/platform.h"
+
+#include "web.h"
+
+#include <stdlib.h>
+
+static Uint8* rgba_frame;
+
+const char* platform_start() { return NULL; }
+double platform_now() { return web_now(); }
+void platform_sleep_until(double deadline) { web_sleep_until(deadline); }
+
+void platform_run_over()
+{
+    free(rgba_frame);
+    rgba_frame = NULL;
+    web_run_over();
+}
+
+const char* platform_open_display(int width, int height, bool)
+{
+    free(rgba_frame);
+    rgba_frame = (Uint8*)malloc((size_t)width * height * 4);
+    return rgba_frame ? NULL : "Out of memory";
+}
+
+// The canvas takes R, G, B, A bytes.
+void platform_present(const uint32_t* words, int width, int height, int pitch)
+{
+    Uint8* out = rgba_frame;
+    for (int y = 0; y < height; y++) {
+        const uint32_t* row = (const uint32_t*)((const Uint8*)words + y * pitch);
+        for (int x = 0; x < width; x++, out += 4) {
+            uint32_t v = row[x];
+            out[0] = v >> 16;
+            out[1] = v >> 8;
+            out[2] = v;
+            out[3] = 255;
+        }
+    }
+    web_present(rgba_frame, width, height);
+}
+
+void platform_show_cursor(bool) {} // the page hides the pointer over the picture
+bool platform_escape_held() { return web_escape_held(); }
+bool platform_quit_asked() { return web_quit_asked(); }
+
+const char* platform_open_audio(int, int, int) { return NULL; }
+int platform_sound_find(const uint8_t* bytes, int size) { return web_sound_find(bytes, size); }
+int platform_sound_load(const int16_t* samples, int frames, int channels, int rate)
+{
+    return web_sound_load(samples, frames, channels, rate);
+}
+void platform_sound_play(int id, uint32_t clock) { web_sound_play(id, clock); }
+void platform_sound_stop_all() { web_sound_stop_all(); }
+
+double platform_setting(const char* name) { return web_option(name); }
+int platform_still_reading(int index) { return web_still_reading(index); }
+
+void platform_still_drawn(const uint32_t* words, int width, int height, int pitch, uint32_t clock)
+{
+    platform_present(words, width, height, pitch);
+    web_still_hold(clock);
+}
+
+void platform_frame_done(uint32_t clock) { web_frame_done(clock); }

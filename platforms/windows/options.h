@@ -1,0 +1,21 @@
+// demo.exe's options: the program's own (--window), and the driven clock's,
+// as the capture program names them and the page takes them in its address.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct windows_options {
+    bool window = false;
+    bool help = false;
+    std::vector<int> stills; // clock readings, ascending, one remainder mod 40
+    long seed = -1;
+    std::string out_dir;     // where the stills go
+};
+
+extern windows_options options;
+
+// False, with the reason, for an option or value demo.exe does not take.
+bool parse_options(int argc, char** argv, windows_options& o, std::string& error);
+
+extern const char usage[];

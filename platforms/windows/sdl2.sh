@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# SDL2 for Windows: Debian's libsdl2 source package, at the version installed
+# here, cross-built with mingw-w64 as a static library, once per version (and
+# per recipe: this script and the toolchain file), into a cache that outlives
+# build folders and clones:
+#   ${XDG_CACHE_HOME:-~/.cache}/demo/sdl2-<version>-mingw64-<recipe>/
+# Only what demo.exe uses is built: video, audio, events, timers and threads,
+# the Direct3D and software renderers; no joysticks, haptics, sensors, OpenGL
+# or Vulkan. The dynamic API (a table of every SDL2 function, so that a
+# program's copy can be replaced by a DLL at run time) is turned off: it
+# would link all of SDL2 into demo.exe.
+# Prints that folder (its include/ and lib/) on standard output; the build's
+# own lines go to standard error. Needs apt-get (root or sudo not needed: the
+# apt configuration is the script's own) for the first build only.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+
+version=$(dpkg-query -W -f='${source:Version}' libsdl2-2.0-0 2>/dev/null || true)
+[ -n "$version" ] || { echo "platforms/windows/sdl2.sh: libsdl2-2.0-0 is not installed (tools/install-deps.sh windows installs it)" >&2; exit 1; }
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/demo
+recipe=$(cat platforms/windows/sdl2.sh platforms/windows/mingw64.cmake | sha256sum | cut -c1-12)
+prefix=$cache/sdl2-$version-mingw64-$recipe
+if [ -f "$prefix/.built" ]; then
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$cache"
+work=$(mktemp -d "$cache/.sdl2-build-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+start=$SECONDS
+{
+  source tools/deb_source.sh
+  deb_source_init "$work/apt" >/dev/null
+  deb_source_fetch libsdl2 "$version" "$work/src" >"$work/fetch.log" 2>&1 ||
+    { cat "$work/fetch.log"; echo "platforms/windows/sdl2.sh: the libsdl2 source package could not be fetched"; exit 1; }
+  sed -i 's/^#define SDL_DYNAMIC_API 1$/#define SDL_DYNAMIC_API 0/' "$work/src/src/dynapi/SDL_dynapi.h"
+  grep -q '^#define SDL_DYNAMIC_API 0$' "$work/src/src/dynapi/SDL_dynapi.h" ||
+    { echo "platforms/windows/sdl2.sh: SDL_dynapi.h has no SDL_DYNAMIC_API to turn off"; exit 1; }
+  # No build path is kept in the library (SDL's assertions name their files).
+  flags="-ffile-prefix-map=$work/src=sdl2"
+  cmake -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$root/platforms/windows/mingw64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/prefix" \
+    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+    -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF >"$work/configure.log" 2>&1 ||
+    { tail -n 30 "$work/configure.log"; exit 1; }
+  cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log"; exit 1; }
+  cmake --install "$work/build" >/dev/null
+  # The licence SDL2 is under, for what ships with it.
+  cp "$work/src/LICENSE.txt" "$work/prefix/LICENSE-SDL2.txt"
+} >&2
+touch "$work/prefix/.built"
+rm -rf "$prefix"
+mv "$work/prefix" "$prefix"
+echo "built SDL2 $version for Windows in $((SECONDS - start)) s: $prefix" >&2
+echo "$prefix"

@@ -1,0 +1,192 @@
+// The Windows platform's side in SDL2 (platform.h): SDL2 keeps the window,
+// full screen or not, scales the 800 x 600 picture into it, reads the keys,
+// keeps the clock and feeds the sound device, which this file's callback
+// fills with the sounds playing, mixed as SDL_mixer mixes its channels.
+// Only this file sees SDL2's headers; the program's SDL 1.2 names are the
+// layer's (platforms/sdl12/include/).
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include "platforms/sdl12/platform.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+SDL_Window* window;
+SDL_Renderer* renderer;
+SDL_Texture* texture;
+
+SDL_AudioDeviceID device;
+SDL_AudioSpec output;
+std::vector<std::vector<Uint8>> sounds; // in the device's format
+struct voice {
+    int sound = -1; // -1: free
+    size_t at = 0;  // bytes played
+};
+voice voices[8]; // SDL_mixer's channels
+
+// The device's callback: every voice added in, clipped to 16 bits.
+void mix(void*, Uint8* stream, int len)
+{
+    SDL_memset(stream, output.silence, len);
+    for (voice& v : voices) {
+        if (v.sound < 0)
+            continue;
+        const std::vector<Uint8>& s = sounds[v.sound];
+        Uint32 n = (Uint32)SDL_min((size_t)len, s.size() - v.at);
+        SDL_MixAudioFormat(stream, s.data() + v.at, output.format, n, SDL_MIX_MAXVOLUME);
+        v.at += n;
+        if (v.at == s.size())
+            v.sound = -1;
+    }
+}
+} // namespace
+
+const char* platform_start()
+{
+    SDL_SetMainReady();
+    return SDL_Init(SDL_INIT_TIMER) ? SDL_GetError() : NULL;
+}
+
+double platform_now() { return (double)SDL_GetTicks64(); }
+
+void platform_sleep_until(double deadline)
+{
+    for (double left = deadline - platform_now(); left > 0; left = deadline - platform_now())
+        SDL_Delay((Uint32)SDL_ceil(left));
+}
+
+void platform_run_over()
+{
+    if (device)
+        SDL_CloseAudioDevice(device);
+    device = 0;
+    if (texture)
+        SDL_DestroyTexture(texture);
+    if (renderer)
+        SDL_DestroyRenderer(renderer);
+    if (window)
+        SDL_DestroyWindow(window);
+    texture = NULL;
+    renderer = NULL;
+    window = NULL;
+    SDL_Quit();
+}
+
+// Full screen takes the desktop's own mode, as sdl12-compat does, and the
+// picture is scaled to fill it at 4:3 with bars where the shape differs,
+// with linear filtering, sdl12-compat's default: at the usual 1.8 times
+// (1080 lines) nearest neighbour would draw some pixels twice as wide as
+// their neighbours.
+const char* platform_open_display(int width, int height, bool full_screen)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO))
+        return SDL_GetError();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    window = SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (window)
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    if (renderer && SDL_RenderSetLogicalSize(renderer, width, height) == 0)
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture)
+        return SDL_GetError();
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    return NULL;
+}
+
+// 0x00RRGGBB words are SDL2's RGB888.
+void platform_present(const uint32_t* words, int, int, int pitch)
+{
+    SDL_UpdateTexture(texture, NULL, words, pitch);
+    SDL_RenderClear(renderer);
+    SDL_RenderCopy(renderer, texture, NULL, NULL);
+    SDL_RenderPresent(renderer);
+}
+
+void platform_show_cursor(bool shown) { SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE); }
+
+bool platform_escape_held()
+{
+    SDL_PumpEvents();
+    return SDL_GetKeyboardState(NULL)[SDL_SCANCODE_ESCAPE];
+}
+
+// Closing the window (or Alt+F4) asks to quit; other events are not kept.
+bool platform_quit_asked()
+{
+    SDL_PumpEvents();
+    bool quit = SDL_HasEvent(SDL_QUIT);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    return quit;
+}
+
+const char* platform_open_audio(int rate, int channels, int chunk_frames)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO))
+        return SDL_GetError();
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = (Uint8)channels;
+    want.samples = (Uint16)chunk_frames;
+    want.callback = mix;
+    device = SDL_OpenAudioDevice(NULL, 0, &want, &output, 0);
+    if (!device)
+        return SDL_GetError();
+    SDL_PauseAudioDevice(device, 0);
+    return NULL;
+}
+
+int platform_sound_find(const uint8_t*, int) { return -1; }
+
+// Converted once to the device's rate and channels.
+int platform_sound_load(const int16_t* samples, int frames, int channels, int rate)
+{
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, (Uint8)channels, rate, output.format, output.channels, output.freq) < 0)
+        return -1;
+    cvt.len = frames * channels * 2;
+    std::vector<Uint8> bytes((size_t)cvt.len * cvt.len_mult);
+    cvt.buf = bytes.data();
+    SDL_memcpy(cvt.buf, samples, (size_t)cvt.len);
+    if (SDL_ConvertAudio(&cvt) < 0)
+        return -1;
+    bytes.resize((size_t)cvt.len_cvt);
+    SDL_LockAudioDevice(device);
+    sounds.push_back(std::move(bytes));
+    SDL_UnlockAudioDevice(device);
+    return (int)sounds.size() - 1;
+}
+
+// On the first free channel, as Mix_PlayChannel(-1, ...) does. With
+// DEMO_SOUND_LOG set in the environment, each start is said on standard
+// error with its clock reading, for the tests.
+void platform_sound_play(int id, uint32_t clock)
+{
+    if (id < 0 || id >= (int)sounds.size())
+        return;
+    static const bool log = SDL_getenv("DEMO_SOUND_LOG");
+    if (log)
+        fprintf(stderr, "sound %d starts at %u ms\n", id, (unsigned)clock);
+    SDL_LockAudioDevice(device);
+    for (voice& v : voices)
+        if (v.sound < 0) {
+            v.sound = id;
+            v.at = 0;
+            break;
+        }
+    SDL_UnlockAudioDevice(device);
+}
+
+void platform_sound_stop_all()
+{
+    SDL_LockAudioDevice(device);
+    for (voice& v : voices)
+        v.sound = -1;
+    SDL_UnlockAudioDevice(device);
+}

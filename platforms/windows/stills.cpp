@@ -1,0 +1,58 @@
+// The driven clock's side of the Windows platform (platform.h): the settings
+// come from demo.exe's options, and each still is written as
+// DIR/still-MS.png, under a temporary name first, so that a failed write
+// leaves an earlier file as it was.
+#include "platforms/sdl12/platform.h"
+
+#include "options.h"
+#include "runtime/state.h"
+#include "stills.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+bool stills_failed;
+
+double platform_setting(const char* name)
+{
+    return !strcmp(name, "seed") ? (double)options.seed : -1;
+}
+
+int platform_still_reading(int index)
+{
+    return index >= 0 && index < (int)options.stills.size() ? options.stills[index] : -1;
+}
+
+void platform_still_drawn(const uint32_t* words, int width, int height, int pitch, uint32_t clock)
+{
+    std::vector<unsigned char> rgb((size_t)width * height * 3);
+    unsigned char* out = rgb.data();
+    for (int y = 0; y < height; y++) {
+        const uint32_t* row = (const uint32_t*)((const unsigned char*)words + y * pitch);
+        for (int x = 0; x < width; x++, out += 3) {
+            out[0] = (unsigned char)(row[x] >> 16);
+            out[1] = (unsigned char)(row[x] >> 8);
+            out[2] = (unsigned char)row[x];
+        }
+    }
+    char name[32];
+    snprintf(name, sizeof name, "still-%05u.png", (unsigned)clock);
+    std::string path = options.out_dir + "\\" + name;
+    std::string temp = options.out_dir + "\\." + name + ".tmp";
+    if (!stbi_write_png(temp.c_str(), width, height, 3, rgb.data(), width * 3) ||
+        !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        DeleteFileA(temp.c_str());
+        fprintf(stderr, "demo: cannot write %s\n", path.c_str());
+        stills_failed = true;
+        end_run();
+    }
+}
+
+void platform_frame_done(uint32_t) {}

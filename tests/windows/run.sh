@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# demo.exe under Wine: builds it (windows.sh), then
+# - stills on a driven clock with SDL's dummy drivers, compared pixel for
+#   pixel with the native capture program's at the browser tests' readings
+#   (seed 1) and through the dissolve at another seed;
+# - the program played in real time in a window under Xvfb: the window comes
+#   up, frames come at 25 a second, both sounds start at their moments (SDL's
+#   disk audio driver writes what the device plays), Escape or closing the
+#   window ends it, and left alone it ends by itself at 46 s;
+# - missing and broken data files: the native messages.
+# Every wait is a poll for what the program shows with a deadline.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$PWD
+fail() { echo "tests/windows/run.sh: $*" >&2; exit 1; }
+
+./windows.sh
+cmake --build build -j"$(nproc)" --target capture close_window >/dev/null
+exe=build-windows/demo/demo.exe
+size=$(stat -c %s $exe)
+[ "$size" -le $((3 * 1024 * 1024)) ] || fail "$exe is $size bytes, over 3 MB"
+
+scratch=$(mktemp -d)
+xvfb_pid= wm_pid= demo_pid=
+cleanup() {
+  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -n "$demo_pid" ] && wait "$demo_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+  WINEPREFIX=$scratch/wine /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap "exit 1" TERM INT HUP
+. tests/poll.sh
+
+export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine=/usr/lib/wine/wine64
+start=$(now_ms)
+$wine wineboot -i >/dev/null 2>&1 || fail "wine could not set up its prefix"
+echo "a Wine prefix in $(( ($(now_ms) - start) / 1000 )) s"
+
+# demo.exe and its data in a folder of their own, started from another one.
+copy() { rm -rf "$1" && mkdir -p "$1" && cp -r build-windows/demo/. "$1/"; }
+headless() { (cd "$scratch" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $wine "$@"); }
+# Windows' C library ends each line written in text mode with CR LF.
+unix_lines() { local f; for f in "$@"; do tr -d '\r' <"$f" >"$f.lf" && mv "$f.lf" "$f"; done; }
+
+# --- Stills ---
+compare_stills() { # seed readings
+  local seed=$1 readings=$2 dir=$scratch/stills-$1 ms n
+  mkdir -p "$dir/native" "$dir/wine"
+  build/capture --still "$readings" --out-dir "$dir/native" --data build/run --seed "$seed" >/dev/null 2>"$dir/capture.err" ||
+    fail "the native stills at seed $seed: $(cat "$dir/capture.err")"
+  headless "$root/$exe" --still "$readings" --seed "$seed" --out-dir "$dir/wine" >"$dir/out" 2>"$dir/err" ||
+    fail "stills at seed $seed: status $?: $(cat "$dir/err")"
+  for ms in ${readings//,/ }; do
+    local name=still-$(printf %05d "$ms").png
+    [ -f "$dir/wine/$name" ] || fail "no $name at seed $seed: $(cat "$dir/err")"
+    n=$(compare -metric AE "$dir/native/$name" "$dir/wine/$name" null: 2>&1) || true
+    [ "$n" = 0 ] || fail "$name at seed $seed: $n pixels differ from the native capture's"
+  done
+  echo "stills at seed $seed, $readings: 0 pixels differ"
+}
+compare_stills 1 1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,46040
+compare_stills 20261215 26000,30000,33000,36000
+
+# --- Missing and broken data files: the native messages ---
+faults=$scratch/faults
+fault() { # file how expected-stream expected-line
+  local file=$1 how=$2 stream=$3 line=$4
+  copy "$faults"
+  case $how in
+    missing) rm "$faults/$file" ;;
+    text) echo "not a picture" >"$faults/$file" ;;
+    half) head -c $(($(stat -c %s "$faults/$file") / 2)) "build/run/$file" >"$faults/$file" ;;
+  esac
+  mkdir -p "$scratch/out"
+  headless "$faults/demo.exe" --still 20000 --seed 1 --out-dir "$scratch/out" >"$scratch/fault.out" 2>"$scratch/fault.err" ||
+    fail "$file $how: status $?"
+  unix_lines "$scratch/fault.out" "$scratch/fault.err"
+  grep -qxF "$line" "$scratch/fault.$stream" ||
+    fail "$file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
+}
+fault data/cross.png missing err "data/cross.png: cannot load picture: Couldn't open data/cross.png"
+fault data/tausta.png text err "data/tausta.png: cannot load picture: Unsupported image format"
+fault data/satan.png half err "data/satan.png: cannot load picture: file ends inside its IDAT chunk"
+fault data/sample.ogg missing out "Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg"
+fault data/sample.ogg text out "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type"
+echo "missing and broken data files: the native messages"
+
+# --- Played in real time, in a window under Xvfb ---
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.err" &
+xvfb_pid=$!
+poll 10 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.err")"
+export DISPLAY=:$(head -n1 "$scratch/display")
+# A window manager, as a desktop has: without one, Wine waits seconds for
+# the full-screen window's placement.
+evilwm >/dev/null 2>&1 &
+wm_pid=$!
+
+# Two sounds whose samples stand still at two levels, so that what the device
+# played shows each sound in it, alone and mixed with the other.
+played=$scratch/played
+copy "$played"
+python3 - "$played/data" <<'PY'
+import struct, sys
+for name, level in (("sample.ogg", 8000), ("paras.ogg", 1000)):
+    frames = 44100 * 8
+    data = struct.pack("<hh", level, level) * frames
+    with open(f"{sys.argv[1]}/{name}", "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 4, 16))
+        f.write(b"data" + struct.pack("<I", len(data)) + data)
+PY
+
+# SDL2's software renderer: Xvfb has no graphics card, and Direct3D through
+# Wine's OpenGL on Mesa's software rasteriser costs more than a frame's 40 ms.
+# The glue says when each sound starts (DEMO_SOUND_LOG); SDL's disk driver
+# writes what the device played.
+play() { # alone|escape|close, demo.exe's options
+  local mode=$1 ask= limit status=0
+  shift
+  rm -f "$scratch/audio.raw"
+  (SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/audio.raw" DEMO_SOUND_LOG=1 \
+    exec $wine "$played/demo.exe" "$@") >"$scratch/play.out" 2>"$scratch/play.err" &
+  demo_pid=$!
+  started=$(now_ms)
+  running() { kill -0 "$demo_pid" 2>/dev/null; }
+  window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
+  poll 60 window || fail "$mode: no window came up: $(cat "$scratch/play.err")"
+  shown=$(($(now_ms) - started))
+  case $mode in
+    alone) limit=150 ;;
+    *)
+      # Asked to end once the opening scene's sound has started.
+      second_sound() { ! running || grep -q '^sound 1 starts' "$scratch/play.err"; }
+      poll 60 second_sound || fail "$mode: the second sound did not start within 60 s"
+      running || fail "$mode: the demo ended before it was asked to"
+      local w
+      w=$(head -n1 "$scratch/window")
+      if [ "$mode" = escape ]; then
+        xdotool windowfocus --sync "$w" keydown Escape
+      else
+        build/tests/window/close_window "$w" || fail "cannot send the close message"
+      fi
+      ask=$(now_ms)
+      limit=10 ;;
+  esac
+  gone() { ! running; }
+  poll $limit gone || fail "$mode: the demo still runs $limit s after $([ -n "$ask" ] && echo "it was asked to end" || echo "its start")"
+  ended=$(($(now_ms) - ${ask:-$started}))
+  wait "$demo_pid" || status=$?
+  demo_pid=
+  unix_lines "$scratch/play.out" "$scratch/play.err"
+  [ "$mode" = escape ] && xdotool keyup Escape
+  [ $status -eq 0 ] || fail "$mode: status $status: $(cat "$scratch/play.err")"
+  # The device played the first alone, then both mixed.
+  heard=$(od -An -v -t d2 -w4 "$scratch/audio.raw" | awk '$1 == 8000 { a = 1 } $1 == 9000 { b = 1 } END { print a + b }')
+  [ "$heard" = 2 ] || fail "$mode: the device did not play the first sound alone and then both"
+  first=$(sed -n 's/^sound 0 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
+  second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
+}
+
+# The frame report: pairs of lines, frames in the last second then the clock
+# in seconds; the first report's and the last's seconds are left out. The
+# pace is 25 frames a second: no second may hold more than 26 (a report
+# comes after a little over a second), and on average at least 20 (fewer
+# only where the machine, busy with other work, cannot draw them).
+frames() {
+  grep -vx moi "$scratch/play.out" | awk '
+    NR % 2 == 1 { count[++n] = $1 } NR % 2 == 0 { last = $1 }
+    END { min = 99; for (i = 2; i < n; i++) { s += count[i]; if (count[i] > max) max = count[i]; if (count[i] < min) min = count[i]; if (count[i] >= 24) good++ }
+          printf "%d %d %.1f %d %d %d\n", n - 2, good, (n > 2 ? s / (n - 2) : 0), min, max, last }'
+}
+
+# The first run in a new Wine prefix waits seconds for Wine's display
+# driver to start, before the demo's first frame: the runs ended early go
+# first, the run left alone, whose moments are checked, last.
+play escape
+echo "played full screen, Escape: the window after $shown ms, ended with 0 $ended ms after the key"
+play close --window
+echo "played in a window, closed: ended with 0 $ended ms after the close message"
+
+play alone
+# Both sounds at their moments on the demo's clock: the first once the
+# display and the sound device are open, before the opening scene (2000
+# ms); the second 2.5 s into it: 4500 ms, and later by the time the
+# opening's pictures take to load on its first frame (a few frames on an
+# idle machine, ten times that on a busy one), so within a second.
+[ -n "${second:-}" ] && [ "$first" -lt 2000 ] && [ "$second" -ge 4500 ] && [ "$second" -le 5500 ] ||
+  fail "alone: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
+read -r reports good average min max last < <(frames)
+[ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge 45 ] ||
+  fail "alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
+echo "played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
+  "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock"

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The demo for Windows: installs what it needs, builds SDL2 for Windows once
+# per version (platforms/windows/sdl2.sh, cached), then build-windows/demo/
+# with demo.exe (the program on the SDL 1.2 layer over SDL2, linked
+# statically), its data beside it (font.png and data\), README.txt and
+# LICENSE. Copy that folder anywhere on a Windows machine and double-click
+# demo.exe.
+#   ./windows.sh
+set -euo pipefail
+cd "$(dirname "$0")"
+[ $# -eq 0 ] || { echo "usage: ./windows.sh" >&2; exit 2; }
+
+tools/install-deps.sh windows
+export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
+command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+
+# The art and music: the native build generates them.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -j"$(nproc)" --target assets >/dev/null
+
+sdl2=$(platforms/windows/sdl2.sh)
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=platforms/windows/mingw64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DDEMO_TESTS=OFF -DSDL2_PREFIX="$sdl2" >/dev/null
+cmake --build build-windows -j"$(nproc)" >/dev/null
+
+out=build-windows/demo
+
+mapfile -t files < <(tools/data_files.sh)
+for f in "${files[@]}"; do
+  mkdir -p "$(dirname "$out/$f")" && cp "build/run/$f" "$out/$f"
+done
+cp platforms/windows/README.txt $out/README.txt
+platforms/windows/notices.sh "$sdl2" >$out/LICENSE.tmp && mv $out/LICENSE.tmp $out/LICENSE
+echo "built $out/demo.exe: $(($(stat -c %s $out/demo.exe) / 1024)) KB, with its data beside it" >&2
