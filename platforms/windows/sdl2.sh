@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SDL2 for Windows: Debian's libsdl2 source package, at the version installed
 # here, cross-built with mingw-w64 as a static library, once per version (and
-# per recipe: this script and the toolchain file), into a cache that outlives
-# build folders and clones:
+# per recipe: the options below and the toolchain file), into a cache that
+# outlives build folders and clones:
 #   ${XDG_CACHE_HOME:-~/.cache}/demo/sdl2-<version>-mingw64-<recipe>/
 # Only what demo.exe uses is built: video, audio, events, timers and threads,
 # the Direct3D and software renderers; no joysticks, haptics, sensors, OpenGL
@@ -19,13 +19,17 @@ root=$PWD
 version=$(dpkg-query -W -f='${source:Version}' libsdl2-2.0-0 2>/dev/null || true)
 [ -n "$version" ] || { echo "platforms/windows/sdl2.sh: libsdl2-2.0-0 is not installed (tools/install-deps.sh windows installs it)" >&2; exit 1; }
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/demo
-recipe=$(cat platforms/windows/sdl2.sh platforms/windows/mingw64.cmake | sha256sum | cut -c1-12)
+options=(-DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
+  -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF)
+recipe=$( (echo "${options[*]} without the dynamic API" && cat platforms/windows/mingw64.cmake) | sha256sum | cut -c1-12)
 prefix=$cache/sdl2-$version-mingw64-$recipe
 if [ -f "$prefix/.built" ]; then
   echo "$prefix"
   exit 0
 fi
 
+echo "building SDL2 $version for Windows into $prefix, once (minutes: docs/windows.md)" >&2
 mkdir -p "$cache"
 work=$(mktemp -d "$cache/.sdl2-build-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -41,11 +45,8 @@ start=$SECONDS
   # No build path is kept in the library (SDL's assertions name their files).
   flags="-ffile-prefix-map=$work/src=sdl2"
   cmake -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$root/platforms/windows/mingw64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/prefix" \
-    -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF -DSDL_VULKAN=OFF >"$work/configure.log" 2>&1 ||
+    -DCMAKE_INSTALL_PREFIX="$work/prefix" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    "${options[@]}" >"$work/configure.log" 2>&1 ||
     { tail -n 30 "$work/configure.log"; exit 1; }
   cmake --build "$work/build" -j"$(nproc)" >"$work/build.log" 2>&1 || { tail -n 30 "$work/build.log"; exit 1; }
   cmake --install "$work/build" >/dev/null

@@ -91,6 +91,9 @@ fault data/sample.ogg text out "Mix_LoadWAV: data/sample.ogg: Unrecognized sound
 echo "missing and broken data files: the native messages"
 
 # --- Played in real time, in a window under Xvfb ---
+# The headless runs' Wine session has a desktop without a display: it is
+# ended, so that the next one starts on Xvfb's.
+/usr/lib/wine/wineserver -k 2>/dev/null || true
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.err" &
 xvfb_pid=$!
 poll 10 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.err")"
@@ -119,16 +122,19 @@ PY
 # Wine's OpenGL on Mesa's software rasteriser costs more than a frame's 40 ms.
 # The glue says when each sound starts (DEMO_SOUND_LOG); SDL's disk driver
 # writes what the device played.
-play() { # alone|escape|close, demo.exe's options
-  local mode=$1 ask= limit status=0
-  shift
+start_playing() {
   rm -f "$scratch/audio.raw"
   (SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/audio.raw" DEMO_SOUND_LOG=1 \
     exec $wine "$played/demo.exe" "$@") >"$scratch/play.out" 2>"$scratch/play.err" &
   demo_pid=$!
   started=$(now_ms)
+}
+play() { # alone|escape|close, demo.exe's options
+  local mode=$1 ask= limit status=0
+  shift
   running() { kill -0 "$demo_pid" 2>/dev/null; }
   window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
+  start_playing "$@"
   poll 60 window || fail "$mode: no window came up: $(cat "$scratch/play.err")"
   shown=$(($(now_ms) - started))
   case $mode in
@@ -175,9 +181,9 @@ frames() {
           printf "%d %d %.1f %d %d %d\n", n - 2, good, (n > 2 ? s / (n - 2) : 0), min, max, last }'
 }
 
-# The first run in a new Wine prefix waits seconds for Wine's display
-# driver to start, before the demo's first frame: the runs ended early go
-# first, the run left alone, whose moments are checked, last.
+# The first window of a Wine session waits for Wine's desktop to start,
+# before the demo's first frame: the runs ended early go first, the run left
+# alone, whose moments are checked, last.
 play escape
 echo "played full screen, Escape: the window after $shown ms, ended with 0 $ended ms after the key"
 play close --window
