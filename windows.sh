@@ -13,15 +13,16 @@ cd "$(dirname "$0")"
 tools/install-deps.sh windows
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+. tools/logged.sh
 
 # The art and music: the native build generates them.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target assets >/dev/null
+logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+logged "building the art and music" cmake --build build -j"$(nproc)" --target assets
 
 sdl2=$(platforms/windows/sdl2.sh)
-cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=platforms/windows/mingw64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DDEMO_TESTS=OFF -DSDL2_PREFIX="$sdl2" >/dev/null
-cmake --build build-windows -j"$(nproc)" >/dev/null
+logged "configuring the Windows build" cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=platforms/windows/mingw64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DSDL2_PREFIX="$sdl2"
+logged "building demo.exe" cmake --build build-windows -j"$(nproc)"
 
 out=build-windows/demo
 

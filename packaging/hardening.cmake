@@ -6,15 +6,16 @@
 #
 # On by default in a Release build, which the package and the release are
 # made from; the sanitizer, memcheck and fuzz builds (RelWithDebInfo) and the
-# browser build stay as they are. -DDEMO_HARDENING=OFF turns it off.
+# cross-built browser and Windows builds (emscripten's and mingw's linkers
+# take no -z options) stay as they are. -DDEMO_HARDENING=OFF turns it off.
 find_program(DPKG_BUILDFLAGS dpkg-buildflags)
 set(_hardening_default OFF)
-if(CMAKE_BUILD_TYPE STREQUAL "Release" AND DPKG_BUILDFLAGS AND NOT EMSCRIPTEN)
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND DPKG_BUILDFLAGS AND NOT CMAKE_CROSSCOMPILING)
   set(_hardening_default ON)
 endif()
 option(DEMO_HARDENING "Build with Debian's hardening flags (dpkg-buildflags)" ${_hardening_default})
 
-if(DEMO_HARDENING)
+if(DEMO_HARDENING AND NOT CMAKE_CROSSCOMPILING)
   if(NOT DPKG_BUILDFLAGS)
     message(FATAL_ERROR "DEMO_HARDENING needs dpkg-buildflags (Debian's dpkg-dev)")
   endif()
