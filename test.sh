@@ -22,6 +22,13 @@ release_build() {
   cmake --build build -j"$(nproc)"
 }
 
+# SDL2 for Windows is built once per version into a cache outside the tree;
+# the Release tests (the reproducibility check builds demo.exe) and the Wine
+# stage take it from there.
+sdl2_for_windows() {
+  platforms/windows/sdl2.sh >/dev/null
+}
+
 release_tests() {
   (cd build && ctest -j"$(nproc)" --output-on-failure)
 }
@@ -32,6 +39,7 @@ stage "Debian packages the tests need" tools/install-deps.sh test
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 stage "Release build (build/)" release_build
+stage "SDL2 for Windows (platforms/windows/sdl2.sh, once per version)" sdl2_for_windows
 stage "Release tests (ctest in build/)" release_tests
 stage "Browser tests (tests/web/run.sh)" tests/web/run.sh
 stage "Windows build under Wine (tests/windows/run.sh)" tests/windows/run.sh
