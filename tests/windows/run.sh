@@ -22,12 +22,12 @@ size=$(stat -c %s $exe)
 
 scratch=$(mktemp -d)
 xvfb_pid= wm_pid= demo_pid=
+# Under set -e a failing kill or wait (a process already gone) would end the
+# trap and turn a passed run into a failed one: each is allowed to fail.
 cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$demo_pid" ] && wait "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
+  local pid
+  for pid in $demo_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $demo_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
   WINEPREFIX=$scratch/wine /usr/lib/wine/wineserver -k 2>/dev/null || true
   rm -rf "$scratch"
 }
