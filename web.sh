@@ -32,9 +32,7 @@ logged "building the browser build" cmake --build build-web -j"$(nproc)"
 
 site=build-web/site
 mapfile -t files < <(tools/data_files.sh)
-for f in "${files[@]}"; do
-  mkdir -p "$(dirname "$site/$f")" && cp "build/run/$f" "$site/$f"
-done
+tools/copy_data.sh build/run "$site"
 
 # The poster, shown dimmed under the start card and in link previews: the
 # capture's still of the demon with the two glowing blobs. The icon: the desktop's.

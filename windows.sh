@@ -26,10 +26,7 @@ logged "building demo.exe" cmake --build build-windows -j"$(nproc)"
 
 out=build-windows/demo
 
-mapfile -t files < <(tools/data_files.sh)
-for f in "${files[@]}"; do
-  mkdir -p "$(dirname "$out/$f")" && cp "build/run/$f" "$out/$f"
-done
+tools/copy_data.sh build/run $out
 cp platforms/windows/README.txt $out/README.txt
 platforms/windows/notices.sh "$sdl2" >$out/LICENSE.tmp && mv $out/LICENSE.tmp $out/LICENSE
 echo "built $out/demo.exe: $(($(stat -c %s $out/demo.exe) / 1024)) KB, with its data beside it" >&2
