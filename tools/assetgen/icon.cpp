@@ -1,11 +1,11 @@
-// The desktop icon: the demon's face from data/satan.png, its square middle
-// scaled down to 64x64 by averaging, over a dark background instead of the
+// The icon: the demon's face from data/satan.png, its square middle scaled
+// down by averaging, over a dark background instead of the
 // picture's white colour key.
 #include "pictures.h"
 
-Image draw_icon()
+Image draw_icon(int size)
 {
-    const int size = 64, crop = 600, left = 100; // the face spans x 100..700
+    const int crop = 600, left = 100; // the face spans x 100..700
     Image demon = draw_satan();
     Image icon = make_image(size, size, hex(0x1a0a10));
     for (int y = 0; y < size; ++y)

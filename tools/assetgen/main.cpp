@@ -2,6 +2,7 @@
 // writes them below the directory given as its one argument:
 //   assetgen OUTDIR  ->  OUTDIR/font.png, OUTDIR/data/*.png, OUTDIR/data/*.ogg
 //   assetgen --icon FILE  ->  the desktop icon
+//   assetgen --ico FILE   ->  demo.exe's icon
 // The output is the same, byte for byte, on every run. Each file is written
 // under a temporary name beside it and renamed into place when whole, so a
 // failed or interrupted run leaves the files of an earlier one as they were.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "data_files.h"
+#include "ico_write.h"
 #include "music.h"
 #include "ogg_write.h"
 #include "pictures.h"
@@ -114,22 +116,27 @@ void picture(const std::string& dir, const char* name, Image (*draw)())
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::string(argv[1]) == "--icon") {
+    if (argc == 3 && (std::string(argv[1]) == "--icon" || std::string(argv[1]) == "--ico")) {
+        bool ico = std::string(argv[1]) == "--ico";
         sigset_t was;
         if (!stage_outputs({argv[2]}, was))
             return 1;
         sigprocmask(SIG_SETMASK, &was, NULL);
-        Image icon = draw_icon();
-        bool ok = write_whole(argv[2], [&](const std::string& temp) { return write_png(temp, icon); });
-        report(argv[2], ok, "the desktop icon");
+        bool ok = write_whole(argv[2], [&](const std::string& temp) {
+            return ico ? write_ico(temp, {draw_icon(16), draw_icon(32), draw_icon(48), draw_icon(256)})
+                       : write_png(temp, draw_icon());
+        });
+        report(argv[2], ok, ico ? "demo.exe's icon" : "the desktop icon");
         return ok ? 0 : 1;
     }
     if (argc != 2 || argv[1][0] == '-') {
         std::fprintf(stderr, "usage: %s OUTDIR\n"
                              "writes OUTDIR/font.png and OUTDIR/data/: the demo's pictures and songs\n"
                              "       %s --icon FILE\n"
-                             "writes the desktop icon, a 64x64 PNG\n",
-                     argv[0], argv[0]);
+                             "writes the desktop icon, a 64x64 PNG\n"
+                             "       %s --ico FILE\n"
+                             "writes demo.exe's icon: 16, 32, 48 and 256 pixels in a Windows .ico\n",
+                     argv[0], argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     std::string dir = argv[1];

@@ -15,4 +15,5 @@ Image draw_zipper();      // zipper_path
 Image draw_pitkahatti();  // pitkahatti_path
 Image draw_tausta();      // tausta_path
 Image draw_satan();       // satan_path
-Image draw_icon();        // the desktop icon, 64x64: the demon's face from satan
+// The icon, size x size (the desktop's and the page's: 64): the demon's face from satan.
+Image draw_icon(int size = 64);
