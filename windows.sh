@@ -15,13 +15,13 @@ export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
 command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 . tools/logged.sh
 
-# The art and music: the native build generates them.
+# The art and music, and demo.exe's icon: the native build's generator draws them.
 logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 logged "building the art and music" cmake --build build -j"$(nproc)" --target assets
 
 sdl2=$(platforms/windows/sdl2.sh)
 logged "configuring the Windows build" cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=platforms/windows/mingw64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DSDL2_PREFIX="$sdl2"
+  -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DSDL2_PREFIX="$sdl2" -DASSETGEN="$PWD/build/tools/assetgen/assetgen"
 logged "building demo.exe" cmake --build build-windows -j"$(nproc)"
 
 out=build-windows/demo

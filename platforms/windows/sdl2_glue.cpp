@@ -81,6 +81,11 @@ void platform_run_over()
 // their neighbours.
 const char* platform_open_display(int width, int height, bool full_screen)
 {
+    // Window sizes in points, not pixels: at a display scale of 150 % the
+    // 800 x 600 window is 1200 x 900 pixels, the picture scaled into it. Full
+    // screen is the desktop's own pixels (the manifest declares demo.exe
+    // aware of each display's scale, so Windows does not stretch it).
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO))
         return SDL_GetError();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
