@@ -37,14 +37,15 @@ windows=(
 # runs file; lintian checks the package, devscripts' hardening-check its
 # programs, appstream and desktop-file-utils its software-centre and desktop
 # entries; release.sh zips the site; sox
-# measures the music's octave bands (tools/loudness.sh).
+# measures the music's octave bands (tools/loudness.sh); icoutils reads
+# demo.exe's resources back (tests/windows/resources.py).
 test=(
   "${web[@]}"
   "${windows[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc ccache
-  file lintian devscripts appstream desktop-file-utils zip sox
+  file lintian devscripts appstream desktop-file-utils zip sox icoutils
 )
 
 case "${1:-test}" in

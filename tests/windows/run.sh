@@ -7,7 +7,10 @@
 #   up, frames come at 25 a second, both sounds start at their moments (SDL's
 #   disk audio driver writes what the device plays), Escape or closing the
 #   window ends it, and left alone it ends by itself at 46 s;
-# - missing and broken data files: the native messages.
+# - missing and broken data files: the native messages;
+# - its resources (icon, version information, manifest: resources.py);
+# - started as a double-click starts it (double_click.cpp: no console, no
+#   standard handles), the messages in a message box and the native status.
 # Every wait is a poll for what the program shows with a deadline.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -16,18 +19,21 @@ fail() { echo "tests/windows/run.sh: $*" >&2; exit 1; }
 
 ./windows.sh
 cmake --build build -j"$(nproc)" --target capture close_window >/dev/null
+cmake --build build-windows --target double_click >/dev/null
 exe=build-windows/demo/demo.exe
 size=$(stat -c %s $exe)
 [ "$size" -le $((3 * 1024 * 1024)) ] || fail "$exe is $size bytes, over 3 MB"
+tests/windows/resources.py $exe . >/dev/null || fail "$exe's resources: see above"
+echo "resources: the icon, the version information and the manifest"
 
 scratch=$(mktemp -d)
-xvfb_pid= wm_pid= demo_pid=
+xvfb_pid= wm_pid= demo_pid= launcher_pid=
 # Under set -e a failing kill or wait (a process already gone) would end the
 # trap and turn a passed run into a failed one: each is allowed to fail.
 cleanup() {
   local pid
-  for pid in $demo_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $demo_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
+  for pid in $demo_pid $launcher_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $demo_pid $launcher_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
   WINEPREFIX=$scratch/wine /usr/lib/wine/wineserver -k 2>/dev/null || true
   rm -rf "$scratch"
 }
@@ -67,27 +73,33 @@ compare_stills 1 1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,46040
 compare_stills 20261215 26000,30000,33000,36000
 
 # --- Missing and broken data files: the native messages ---
-faults=$scratch/faults
-fault() { # file how expected-stream expected-line
-  local file=$1 how=$2 stream=$3 line=$4
-  copy "$faults"
-  case $how in
-    missing) rm "$faults/$file" ;;
-    text) echo "not a picture" >"$faults/$file" ;;
-    half) head -c $(($(stat -c %s "$faults/$file") / 2)) "build/run/$file" >"$faults/$file" ;;
+# file|how it is broken|the stream the native program says it on|its line
+faults=(
+  "data/cross.png|missing|err|data/cross.png: cannot load picture: Couldn't open data/cross.png"
+  "data/tausta.png|text|err|data/tausta.png: cannot load picture: Unsupported image format"
+  "data/satan.png|half|err|data/satan.png: cannot load picture: file ends inside its IDAT chunk"
+  "data/sample.ogg|missing|out|Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg"
+  "data/sample.ogg|text|out|Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type"
+)
+broken=$scratch/broken
+break_file() { # file how: a copy of demo.exe's folder in $broken with that file broken
+  copy "$broken"
+  case $2 in
+    missing) rm "$broken/$1" ;;
+    text) echo "not a picture" >"$broken/$1" ;;
+    half) head -c $(($(stat -c %s "$broken/$1") / 2)) "build/run/$1" >"$broken/$1" ;;
   esac
-  mkdir -p "$scratch/out"
-  headless "$faults/demo.exe" --still 20000 --seed 1 --out-dir "$scratch/out" >"$scratch/fault.out" 2>"$scratch/fault.err" ||
+}
+mkdir -p "$scratch/out"
+for row in "${faults[@]}"; do
+  IFS='|' read -r file how stream line <<<"$row"
+  break_file "$file" "$how"
+  headless "$broken/demo.exe" --still 20000 --seed 1 --out-dir "$scratch/out" >"$scratch/fault.out" 2>"$scratch/fault.err" ||
     fail "$file $how: status $?"
   unix_lines "$scratch/fault.out" "$scratch/fault.err"
   grep -qxF "$line" "$scratch/fault.$stream" ||
     fail "$file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
-}
-fault data/cross.png missing err "data/cross.png: cannot load picture: Couldn't open data/cross.png"
-fault data/tausta.png text err "data/tausta.png: cannot load picture: Unsupported image format"
-fault data/satan.png half err "data/satan.png: cannot load picture: file ends inside its IDAT chunk"
-fault data/sample.ogg missing out "Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg"
-fault data/sample.ogg text out "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type"
+done
 echo "missing and broken data files: the native messages"
 
 # --- Played in real time, in a window under Xvfb ---
@@ -102,6 +114,43 @@ export DISPLAY=:$(head -n1 "$scratch/display")
 # the full-screen window's placement.
 evilwm >/dev/null 2>&1 &
 wm_pid=$!
+
+# --- Double-clicked: no console, no standard handles ---
+# The launcher starts demo.exe as Explorer does and writes what the message
+# box said ("box: LINE") and the exit status ("status: N") to its report.
+launcher=$root/build-windows/platforms/windows/double_click.exe
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+launcher_pid=
+double_click() { # demo.exe-folder, demo.exe's options; SDL's drivers from $drivers
+  rm -f "$scratch/report"
+  (cd "$scratch" && exec env $drivers $wine "$launcher" "$(winpath "$scratch/report")" 120 \
+    "$(winpath "$1/demo.exe")" "${@:2}") >"$scratch/launcher.out" 2>&1 &
+  launcher_pid=$!
+}
+saw() { # what expected-status expected-box-text
+  local status=0 want
+  wait "$launcher_pid" || status=$?
+  launcher_pid=
+  [ $status -eq 0 ] || fail "double-clicked, $1: the launcher ended with $status: $(cat "$scratch/report" "$scratch/launcher.out" 2>/dev/null)"
+  unix_lines "$scratch/report"
+  want=$( ([ -z "$3" ] || printf 'box: %s\n' "$3") && echo "status: $2")
+  [ "$(cat "$scratch/report")" = "$want" ] ||
+    fail "double-clicked, $1: the launcher saw \"$(cat "$scratch/report")\", not \"$want\""
+}
+drivers="SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
+stills=(--still 20000 --seed 1 --out-dir "$scratch/out")
+for row in "${faults[@]}"; do
+  IFS='|' read -r file how stream line <<<"$row"
+  break_file "$file" "$how"
+  double_click "$broken" "${stills[@]}"
+  saw "$file $how" 0 "$line"
+done
+copy "$broken"
+double_click "$broken" "${stills[@]}"
+saw "good data" 0 ""
+double_click "$broken" --bogus
+saw "an unknown option" 2 "demo: unknown option \"--bogus\" (demo --help lists the options)"
+echo "double-clicked: the native messages in a message box, the native statuses; none with good data"
 
 # Two sounds whose samples stand still at two levels, so that what the device
 # played shows each sound in it, alone and mixed with the other.
@@ -202,3 +251,15 @@ read -r reports good average min max last < <(frames)
   fail "alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
 echo "played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
   "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock"
+
+# Double-clicked with no options, as a user starts it: played full screen,
+# with a data file missing, until its window is closed; then the message box.
+IFS='|' read -r file how stream line <<<"${faults[3]}"
+break_file "$file" "$how"
+drivers="SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy"
+double_click "$broken"
+demo_window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
+poll 60 demo_window || fail "double-clicked and played: no window came up: $(cat "$scratch/launcher.out")"
+build/tests/window/close_window "$(head -n1 "$scratch/window")" || fail "cannot send the close message"
+saw "played, $file $how" 0 "$line"
+echo "double-clicked and played, $file $how: its window closed, then the message box, and status 0"
