@@ -263,3 +263,20 @@ poll 60 demo_window || fail "double-clicked and played: no window came up: $(cat
 build/tests/window/close_window "$(head -n1 "$scratch/window")" || fail "cannot send the close message"
 saw "played, $file $how" 0 "$line"
 echo "double-clicked and played, $file $how: its window closed, then the message box, and status 0"
+
+# At a display scale of 125 % (120 DPI, read as a Wine session starts), the
+# window is sized in points: 800 x 600 points are 1000 x 750 pixels.
+$wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f >/dev/null 2>&1 ||
+  fail "cannot set Wine's display scale"
+/usr/lib/wine/wineserver -k 2>/dev/null || true
+start_playing --window
+poll 60 demo_window || fail "at 125 %: no window came up: $(cat "$scratch/play.err")"
+w=$(head -n1 "$scratch/window")
+size=$(xwininfo -id "$w" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+build/tests/window/close_window "$w" || fail "cannot send the close message"
+demo_gone() { ! kill -0 "$demo_pid" 2>/dev/null; }
+poll 10 demo_gone || fail "at 125 %: the demo still runs 10 s after the close message"
+wait "$demo_pid" || fail "at 125 %: status $?: $(cat "$scratch/play.err")"
+demo_pid=
+[ "$size" = 1000x750 ] || fail "at 125 %: the window is $size pixels, not 1000x750"
+echo "at a display scale of 125 %: the window is $size pixels"
