@@ -38,7 +38,8 @@ windows=(
 # programs, appstream and desktop-file-utils its software-centre and desktop
 # entries; release.sh zips the site; sox
 # measures the music's octave bands (tools/loudness.sh); icoutils reads
-# demo.exe's resources back (tests/windows/resources.py).
+# demo.exe's icon and resources back (tests/assets/ico_test.sh,
+# tests/windows/resources.py).
 test=(
   "${web[@]}"
   "${windows[@]}"
