@@ -436,8 +436,8 @@ inEngines(['chromium'], `picture and music stay together when ${what} for 3 s mi
 
 // A phone, held upright and on its side: the start card speaks of tapping,
 // offers full screen only where the browser has it (deleted here as an
-// iPhone lacks it), a tap starts the run, a double-tap does not zoom the
-// page, and the screen is kept awake while it plays (the wake lock taken
+// iPhone lacks it), a tap starts the run, a double-tap takes full screen
+// where there is one and does not zoom the page, and the screen is kept awake while it plays (the wake lock taken
 // again when the page is shown again, let go at the end). The browser's
 // wake lock is replaced by one that counts.
 const PHONE = { portrait: { width: 390, height: 844 }, landscape: { width: 844, height: 390 } };
@@ -488,10 +488,14 @@ inEngines(['chromium'], `a phone, ${held}, ${fullscreen ? 'with' : 'without'} fu
     assert.deepEqual(await b.evaluate(() => [window.wakeLocks.requested, window.wakeLocks.held.released]), [1, false],
                      'the screen is kept awake while it plays');
 
-    // A double-tap on the picture: the page keeps its scale (and where the
-    // browser has full screen, the page may take it).
+    // A double-tap on the picture: full screen where the browser has it,
+    // else nothing (and no error). The emulation zooms on no double-tap,
+    // whatever the page says: the touch-action above is what keeps a phone's
+    // browser from it.
     await b.tap('#screen');
     await b.tap('#screen');
+    if (fullscreen)
+      await b.waitFor(() => document.fullscreenElement !== null, null, 5000);
     assert.equal(await b.evaluate(() => window.visualViewport.scale), 1, 'a double-tap does not zoom the page');
 
     await b.evaluate(`(${setHidden})(true)`);
