@@ -10,7 +10,7 @@
 // alone.
 'use strict';
 
-const clock = window.demoClock = {
+const clock = {
   held: false,
   at: 0,       // the reading while held
   offset: 0,

@@ -319,7 +319,16 @@ function toggleFullscreen() {
   }
 }
 
+// A browser that interrupted the sound (a call, a phone's lock) may let it
+// resume only on a gesture: a key or a touch while a run plays asks again.
+function resumeSound() {
+  if (audio && audio.state !== 'running' && !document.hidden && document.body.classList.contains('playing'))
+    audio.resume();
+}
+addEventListener('pointerdown', resumeSound);
+
 addEventListener('keydown', (e) => {
+  resumeSound();
   if (!startCard.hidden)
     start();
   else if (e.key === 'Escape')

@@ -336,21 +336,26 @@ function setHidden(hidden) {
 // on with it; the second sound starts where it starts against the music in
 // the plain run (in the audio context's time), and the picture is never
 // more than a frame ahead of the music heard.
+const suspendAudio = (b) => b.evaluate(() => window.demo.audio.suspend());
 const PAUSES = {
   'the browser suspends the audio': {
-    pause: () => window.demo.audio.suspend(),
-    resume: () => window.demo.audio.resume(),
+    pause: suspendAudio,
+    resume: (b) => b.evaluate(() => window.demo.audio.resume()),
+  },
+  // As a phone's browser may resume it only on a gesture.
+  'the browser suspends the audio and a touch on the picture resumes it': {
+    pause: suspendAudio,
+    resume: (b) => b.mouseClick(400, 300),
   },
   'the page is hidden (another tab in front)': {
-    pause: `(${setHidden})(true)`,
-    resume: `(${setHidden})(false)`,
+    pause: (b) => b.evaluate(`(${setHidden})(true)`),
+    resume: (b) => b.evaluate(`(${setHidden})(false)`),
   },
 };
 for (const [what, { pause, resume }] of Object.entries(PAUSES))
-inEngines(['chromium'], `picture and music stay together when ${what} for 3 s mid-run`, async (engine) => {
+inEngines(['chromium'], `picture and music stay together through a 3 s pause mid-run: ${what}`, async (engine) => {
   const server = await serve(SITE);
   const b = await launch(engine);
-  const inPage = (code) => b.evaluate(typeof code === 'string' ? code : `(${code})()`);
   try {
     await b.page.addInitScript(recordSoundStarts);
     await b.goto(server.url);
@@ -399,14 +404,14 @@ inEngines(['chromium'], `picture and music stay together when ${what} for 3 s mi
     await sounds(3);
     await frameAt(1500);
     const before = await b.evaluate(`(${pictureAhead})(2)`);
-    await inPage(pause);
+    await pause(b);
     const held = await b.evaluate(() => [window.demo.frames.length, window.demo.frameClocks.at(-1), performance.now()]);
     // Three seconds of the page's time, during which nothing is drawn.
     await b.waitFor((t) => performance.now() >= t + 3000, held[2], 10000);
     const during = await b.evaluate(() => [window.demo.frames.length, window.demo.frameClocks.at(-1), window.demo.audio.state]);
     assert.deepEqual(during.slice(0, 2), held.slice(0, 2), 'no frame is presented and the clock holds while paused');
     assert.notEqual(during[2], 'running', 'the sound is paused too');
-    await inPage(resume);
+    await resume(b);
     await b.waitFor(() => window.demo.audio.state === 'running', null, 5000);
     await frameAt(held[1] + 500);
     const after = await b.evaluate(`(${pictureAhead})(2)`);
