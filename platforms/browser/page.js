@@ -2,8 +2,9 @@
 // carries them) into the program's file system, waits for a gesture (browsers
 // start sound only after one), plays the program, shows its messages, toggles
 // full screen, keeps the screen awake while it plays, pauses it while hidden,
-// and offers another run when it ends. Its clock is clock.js's. The address can ask for a
-// driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see platforms/sdl12/seam.cpp).
+// and offers another run when it ends; its clock is clock.js's. The address
+// can ask for a driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see
+// platforms/sdl12/seam.cpp).
 'use strict';
 
 // data_files.h's list, put in by the build.
@@ -59,7 +60,7 @@ const wakeLock = {
 // the presentation time of every frame, the held still, the benchmark.
 const demo = window.demo = {
   log: [], frames: [], frameClocks: [], frameWork: [], still: null, done: false, readyAt: null, bench: null, runs: 0,
-  posterDrawn: false, posterLight: POSTER_LIGHT, wakeLock,
+  posterDrawn: false, posterLight: POSTER_LIGHT,
 };
 
 function note(kind, text) {
