@@ -50,7 +50,7 @@ node platforms/browser/one_file.mjs "$site" build-web/demo.html "${files[@]}"
 
 # What a visitor downloads, each file gzipped as a web host would send it.
 gz() { local n=0 f; for f in "$@"; do n=$((n + $(gzip -9 <"$f" | wc -c))); done; echo "$n"; }
-code=$(gz "$site"/index.html "$site"/page.js "$site"/demo.js "$site"/demo.wasm)
+code=$(gz "$site"/index.html "$site"/clock.js "$site"/page.js "$site"/demo.js "$site"/demo.wasm)
 shown=$(gz "$site"/poster.png "$site"/icon.png)
 data=$(gz "${files[@]/#/$site/}")
 echo "built $site: $(((code + shown + data) / 1024)) KB to download gzipped: $((code / 1024)) KB page and program," \

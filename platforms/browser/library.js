@@ -1,18 +1,22 @@
 // The wasm side's calls into the page (page.js supplies Module.page).
 mergeInto(LibraryManager.library, {
-  // Date.now(): whole milliseconds, as the clock needs, read in a seventh of
-  // performance.now()'s time in Chromium (the glow pass reads the clock
-  // 57,600 times a frame).
-  web_now: function () { return Date.now(); },
+  // The page's clock (clock.js): Date.now() less an offset that follows the
+  // sound, read in a seventh of performance.now()'s time in Chromium (the
+  // glow pass reads the clock 57,600 times a frame).
+  web_now: function () { var c = Module.page.clock; return c.held ? c.at : Date.now() - c.offset; },
 
   // A timer brings it close, then message-port turns (not clamped the way
-  // nested timers are) wait out the last milliseconds.
+  // nested timers are) wait out the last milliseconds. While the clock is
+  // held the wait is longer by the hold, or lasts until the audio or the
+  // page changes.
   web_sleep_until__deps: ['$Asyncify'],
   web_sleep_until: function (deadline) {
     Asyncify.handleSleep(function (wakeUp) {
-      var port = Module.page.port;
+      var port = Module.page.port, clock = Module.page.clock;
       function check() {
-        var left = deadline - Date.now();
+        var held = clock.sync();
+        if (held === Infinity) { port.onmessage = null; clock.waiter = check; return; }
+        var left = deadline - clock.now() + held;
         if (left <= 0) { port.onmessage = null; Module.page.woke = performance.now(); wakeUp(); }
         else if (left > 6) setTimeout(check, left - 4);
         else { port.onmessage = check; port.postMessage(0); }

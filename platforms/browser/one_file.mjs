@@ -1,4 +1,4 @@
-// Makes the one-file page: the site's index.html with page.js, demo.js, its
+// Makes the one-file page: the site's index.html with clock.js, page.js, demo.js, its
 // icon and its poster written into it, and demo.wasm and the data files
 // carried as base64 in window.DEMO_FILES, so that it plays opened from disk
 // (file://), where the browser fetches nothing, as well as served.
@@ -52,6 +52,7 @@ swap('<link rel="icon" type="image/png" href="icon.png">',
      `<link rel="icon" type="image/png" href="${dataAddress('icon.png')}">`);
 swap('<img id="poster" src="poster.png" alt="" hidden>',
      `<img id="poster" src="${dataAddress('poster.png')}" alt="" hidden>`);
+swap('<script src="clock.js"></script>', inlineScript('clock.js'));
 swap('<script src="page.js"></script>',
      `<script>window.DEMO_FILES = ${JSON.stringify(files)};</script>\n${inlineScript('page.js')}`);
 swap('<script src="demo.js" async></script>', inlineScript('demo.js'));

@@ -1,8 +1,10 @@
 // The page around the demo: fetches the eight data files (the one-file page
 // carries them) into the program's file system, waits for a gesture (browsers
 // start sound only after one), plays the program, shows its messages, toggles
-// full screen, and offers another run when it ends. The address can ask for a
-// driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see platforms/sdl12/seam.cpp).
+// full screen, keeps the screen awake while it plays, pauses it while hidden,
+// and offers another run when it ends; its clock is clock.js's. The address
+// can ask for a driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see
+// platforms/sdl12/seam.cpp).
 'use strict';
 
 // data_files.h's list, put in by the build.
@@ -21,6 +23,38 @@ const startCard = document.getElementById('start');
 const endCard = document.getElementById('end');
 const messages = document.getElementById('messages');
 startCard.hidden = driven;
+
+// On a touch screen the card speaks of tapping, and it offers full screen
+// only where the browser has it (iPhones have none for a page).
+const touch = matchMedia('(pointer: coarse)').matches;
+const fullscreenAvailable = !!(document.fullscreenEnabled && document.documentElement.requestFullscreen);
+const keys = document.getElementById('keys');
+if (touch)
+  document.getElementById('start-text').textContent = 'tap to start';
+keys.textContent = [fullscreenAvailable && (touch ? 'a double-tap: full screen' : 'F or a double-click: full screen'),
+                    !touch && 'Escape: end'].filter(Boolean).join(' · ');
+keys.hidden = keys.textContent === '';
+
+// The screen stays awake while a run plays, where the browser can keep it
+// so (Screen Wake Lock); the browser lets go of it while the page is hidden.
+const wakeLock = {
+  sentinel: null,
+  request() {
+    if (!navigator.wakeLock || (this.sentinel && !this.sentinel.released))
+      return;
+    navigator.wakeLock.request('screen').then((s) => {
+      if (document.body.classList.contains('playing'))
+        this.sentinel = s;
+      else
+        s.release();
+    }, () => {});
+  },
+  release() {
+    if (this.sentinel)
+      this.sentinel.release().catch(() => {});
+    this.sentinel = null;
+  },
+};
 
 // What tests and the benchmark read: the program's lines and sound starts,
 // the presentation time of every frame, the held still, the benchmark.
@@ -100,6 +134,7 @@ function sameBytes(a, b) {
 
 const page = {
   port: null,
+  clock,
   present(bytes, w, h) {
     if (!image || image.width !== w || image.height !== h)
       image = context.createImageData(w, h);
@@ -130,16 +165,16 @@ const page = {
     sounds.push(buffer);
     return sounds.length - 1;
   },
-  soundPlay(id, clock) {
+  soundPlay(id, reading) {
     const n = demo.log.filter((e) => e.kind === 'sound').length + 1;
-    console.log(`sound ${n} started at clock ${clock} ms`);
-    note('sound', String(clock));
+    console.log(`sound ${n} started at clock ${reading} ms`);
+    note('sound', String(reading));
     if (!audio || !sounds[id])
       return;
     const source = audio.createBufferSource();
     source.buffer = sounds[id];
     source.connect(audio.destination);
-    source.start();
+    source.start(...clock.soundStart());
     playing.push(source);
   },
   soundStopAll() {
@@ -151,6 +186,7 @@ const page = {
     demo.done = true;
     note('end', '');
     document.body.classList.remove('playing');
+    wakeLock.release();
     if (params.has('bench'))
       finishBench();
     else if (!driven)
@@ -225,6 +261,9 @@ function run() {
   prepared = null;
   instance.then((m) => {
     document.body.classList.add('playing');
+    clock.startRun(audio);
+    if (!driven)
+      wakeLock.request();
     m.callMain([]);
   });
 }
@@ -256,8 +295,10 @@ function start() {
   if (startCard.hidden)
     return;
   startCard.hidden = true;
-  if (!audio)
+  if (!audio) {
     audio = demo.audio = new AudioContext();
+    audio.addEventListener('statechange', () => clock.changed());
+  }
   audio.resume();
   note('start', '');
   ready.then(run);
@@ -265,7 +306,10 @@ function start() {
 
 // In full screen the browser takes Escape to leave it; where it can, the page
 // keeps Escape for the demo (Chromium: holding it still leaves full screen).
+// iPhones have no full screen for a page.
 function toggleFullscreen() {
+  if (!fullscreenAvailable)
+    return;
   if (document.fullscreenElement) {
     document.exitFullscreen();
   } else {
@@ -276,7 +320,16 @@ function toggleFullscreen() {
   }
 }
 
+// A browser that interrupted the sound (a call, a phone's lock) may let it
+// resume only on a gesture: a key or a touch while a run plays asks again.
+function resumeSound() {
+  if (audio && audio.state !== 'running' && !document.hidden && document.body.classList.contains('playing'))
+    audio.resume();
+}
+addEventListener('pointerdown', resumeSound);
+
 addEventListener('keydown', (e) => {
+  resumeSound();
   if (!startCard.hidden)
     start();
   else if (e.key === 'Escape')
@@ -286,6 +339,24 @@ addEventListener('keydown', (e) => {
 });
 addEventListener('keyup', (e) => { if (e.key === 'Escape') escapeHeld = false; });
 addEventListener('blur', () => { escapeHeld = false; });
+
+// Hidden, the page pauses: its clock holds and its sound is suspended, and
+// both go on together when it is shown again.
+let suspendedHidden = false;
+document.addEventListener('visibilitychange', () => {
+  clock.hidden = document.hidden;
+  const playing = document.body.classList.contains('playing');
+  if (audio && document.hidden && playing && audio.state === 'running') {
+    suspendedHidden = true;
+    audio.suspend();
+  } else if (audio && !document.hidden && suspendedHidden) {
+    suspendedHidden = false;
+    audio.resume();
+  }
+  if (!document.hidden && playing && !driven)
+    wakeLock.request();
+  clock.changed();
+});
 startCard.addEventListener('click', start);
 canvas.addEventListener('dblclick', toggleFullscreen);
 document.getElementById('again').addEventListener('click', () => {

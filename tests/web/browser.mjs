@@ -49,7 +49,8 @@ export function serve(root, changes = {}) {
 //   dblclick(selector), mouseClick(x, y), press(key), keyDown(key), keyUp(key)
 //   (keys as 'a', 'f', 'Escape'), screenshot({ path }) (a PNG's bytes),
 //   isVisible(selector), text(selector), consoleLines (null where the engine
-//   gives none), errors() (the page's uncaught errors), close().
+//   gives none), errors() (the page's uncaught errors), close(); Chromium's
+//   also tap(selector), on a touch screen.
 function common(s) {
   s.isVisible = (selector) => s.evaluate((q) => {
     const e = document.querySelector(q);
@@ -79,12 +80,15 @@ function pageSession(page, own) {
   });
 }
 
-async function chromiumSession() {
+// device: Playwright's emulation options in place of an 800 x 600 desktop
+// window (a phone: viewport, isMobile, hasTouch, deviceScaleFactor).
+async function chromiumSession(device = {}) {
   const profile = mkdtempSync(join(tmpdir(), 'demo-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     viewport: { width: 800, height: 600 },
+    ...device,
     args: ['--no-sandbox', '--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
            '--disable-component-update', '--disable-sync', '--disable-quic'],
   });
@@ -92,6 +96,7 @@ async function chromiumSession() {
   return pageSession(page, {
     waitFor: (fn, arg, timeout) => page.waitForFunction(fn, arg, { timeout }),
     dblclick: (q) => page.dblclick(q),
+    tap: (q) => page.tap(q),
     screenshot: (options = {}) => page.screenshot(options),
     close: async () => { await context.close(); rmSync(profile, { recursive: true, force: true }); },
   });
@@ -218,8 +223,8 @@ export const ENGINES = {
   webkit: { session: webkitSession, soundOutput: true, keepsEscape: false },
 };
 
-export async function launch(engine = 'chromium') {
-  return ENGINES[engine].session();
+export async function launch(engine = 'chromium', device = undefined) {
+  return ENGINES[engine].session(device);
 }
 
 // Ends the browser and the driver the sessions shared.

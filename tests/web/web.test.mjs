@@ -298,6 +298,226 @@ inEngines(ALL, `${where}: the poster under the start card; played in real time: 
   }
 });
 
+// Where each sound's own start lies in the audio context's time, whatever
+// start(when, offset) it was given: recorded by the page's every
+// AudioBufferSourceNode, in the order started.
+function recordSoundStarts() {
+  window.soundStarts = [];
+  const start = AudioBufferSourceNode.prototype.start;
+  AudioBufferSourceNode.prototype.start = function (when = 0, offset = 0, ...rest) {
+    window.soundStarts.push(Math.max(when, this.context.currentTime) - offset);
+    return start.call(this, when, offset, ...rest);
+  };
+}
+
+// How far the picture on screen is ahead of the music being heard, in ms:
+// the last presented frame's clock against the first sound's position in
+// what the audio context outputs now (its output timestamp carried to now).
+// `run` counts sounds started before this run (two a run).
+function pictureAhead(run) {
+  const a = window.demo.audio;
+  const stamp = a.getOutputTimestamp();
+  const heard = stamp.contextTime + (performance.now() - stamp.performanceTime) / 1000;
+  const cue = Number(window.demo.log.filter((e) => e.kind === 'sound')[run].text);
+  const clocks = window.demo.frameClocks;
+  return clocks[clocks.length - 1] - cue - (heard - window.soundStarts[run]) * 1000;
+}
+
+// The page's visibility as the browser would set it for a tab in the back:
+// headless Chromium keeps every tab visible.
+function setHidden(hidden) {
+  Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+  Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+  document.dispatchEvent(new Event('visibilitychange'));
+}
+
+// A plain run, then one paused for 3 s of the page's time at about 1.5 s,
+// before the second sound's cue: the picture stops with the sound and goes
+// on with it; the second sound starts where it starts against the music in
+// the plain run (in the audio context's time), and the picture is never
+// more than a frame ahead of the music heard.
+const suspendAudio = (b) => b.evaluate(() => window.demo.audio.suspend());
+const PAUSES = {
+  'the browser suspends the audio': {
+    pause: suspendAudio,
+    resume: (b) => b.evaluate(() => window.demo.audio.resume()),
+  },
+  // As a phone's browser may resume it only on a gesture.
+  'the browser suspends the audio and a touch on the picture resumes it': {
+    pause: suspendAudio,
+    resume: (b) => b.mouseClick(400, 300),
+  },
+  'the page is hidden (another tab in front)': {
+    pause: (b) => b.evaluate(`(${setHidden})(true)`),
+    resume: (b) => b.evaluate(`(${setHidden})(false)`),
+  },
+};
+for (const [what, { pause, resume }] of Object.entries(PAUSES))
+inEngines(['chromium'], `picture and music stay together through a 3 s pause mid-run: ${what}`, async (engine) => {
+  const server = await serve(SITE);
+  const b = await launch(engine);
+  try {
+    await b.page.addInitScript(recordSoundStarts);
+    await b.goto(server.url);
+    await b.waitFor(() => window.demo.readyAt && window.demo.picturesAhead, null, 20000);
+    await b.click('#start');
+    await b.waitFor(() => window.demo.audio && window.demo.audio.state === 'running', null, 5000);
+    const sounds = (n) => b.waitFor((k) => window.soundStarts.length === k, n, 15000);
+    // The second sound of a run after its first, in the audio context's time
+    // and on the program's clock (its cue waits on the loading of the scene).
+    const apart = (first) => b.evaluate((i) => {
+      const cues = window.demo.log.filter((e) => e.kind === 'sound').map((e) => Number(e.text));
+      return { heard: (window.soundStarts[i + 1] - window.soundStarts[i]) * 1000, cued: cues[i + 1] - cues[i] };
+    }, first);
+    const frameAt = (ms) => b.waitFor((t) => {
+      const c = window.demo.frameClocks;
+      return c.length > 0 && c[c.length - 1] >= t;
+    }, ms, 15000);
+    // Sampled at every turn of the page's event loop for 2 s of the clock.
+    const aheadOver = (run, from) => b.evaluate(([r, f, fn]) => new Promise((done) => {
+      const ahead = new Function(`return (${fn})(${r})`);
+      const worst = { ahead: -Infinity, samples: 0 };
+      const c = window.demo.frameClocks;
+      const end = c[c.length - 1] + f;
+      const port = new MessageChannel();
+      port.port1.onmessage = () => {
+        worst.ahead = Math.max(worst.ahead, ahead());
+        worst.samples++;
+        if (c[c.length - 1] >= end)
+          done(worst);
+        else
+          port.port2.postMessage(0);
+      };
+      port.port2.postMessage(0);
+    }), [run, from, pictureAhead.toString()]);
+
+    await sounds(1);
+    await frameAt(500);
+    const plainAhead = await aheadOver(0, 2000);
+    await sounds(2);
+    const plain = await apart(0);
+    await b.keyDown('Escape');
+    await b.waitFor(() => window.demo.done, null, 5000);
+    await b.keyUp('Escape');
+
+    await b.click('#again');
+    await sounds(3);
+    await frameAt(1500);
+    const before = await b.evaluate(`(${pictureAhead})(2)`);
+    await pause(b);
+    const held = await b.evaluate(() => [window.demo.frames.length, window.demo.frameClocks.at(-1), performance.now()]);
+    // Three seconds of the page's time, during which nothing is drawn.
+    await b.waitFor((t) => performance.now() >= t + 3000, held[2], 10000);
+    const during = await b.evaluate(() => [window.demo.frames.length, window.demo.frameClocks.at(-1), window.demo.audio.state]);
+    assert.deepEqual(during.slice(0, 2), held.slice(0, 2), 'no frame is presented and the clock holds while paused');
+    assert.notEqual(during[2], 'running', 'the sound is paused too');
+    await resume(b);
+    await b.waitFor(() => window.demo.audio.state === 'running', null, 5000);
+    await frameAt(held[1] + 500);
+    const after = await b.evaluate(`(${pictureAhead})(2)`);
+    await sounds(4);
+    const paused = await apart(2);
+    const pausedAhead = await aheadOver(2, 2000);
+    await b.keyDown('Escape');
+    await b.waitFor(() => window.demo.done, null, 5000);
+    await b.keyUp('Escape');
+    assert.deepEqual(await b.errors(), []);
+    const late = (r) => r.heard - r.cued;
+    console.log(`${engine}, ${what}: the second sound ${plain.heard.toFixed(0)} ms after the music in a plain run, ` +
+                `cued ${plain.cued} ms after it (${late(plain).toFixed(0)} ms late), ${paused.heard.toFixed(0)} ms with the pause, ` +
+                `cued ${paused.cued} ms after it (${late(paused).toFixed(0)} ms late); picture ahead of the music heard ${before.toFixed(0)} ms before ` +
+                `the pause, ${after.toFixed(0)} ms after; at most ${plainAhead.ahead.toFixed(0)} ms (plain run, ` +
+                `${plainAhead.samples} samples), ${pausedAhead.ahead.toFixed(0)} ms (after the pause, ${pausedAhead.samples} samples)`);
+    for (const [when, r] of [['in a plain run', plain], ['with the pause', paused]])
+      assert.ok(Math.abs(late(r)) <= 40, `${when} the second sound starts ${r.heard.toFixed(0)} ms after the music, cued ${r.cued} ms after it`);
+    assert.ok(Math.abs(late(paused) - late(plain)) <= 40, `the second sound ${late(paused).toFixed(0)} ms late against the music with the pause, ${late(plain).toFixed(0)} ms in a plain run`);
+    for (const [when, ahead] of [['in a plain run', plainAhead.ahead], ['after the pause', pausedAhead.ahead]])
+      assert.ok(ahead <= 40, `${when} the picture is ${ahead.toFixed(0)} ms ahead of the music heard`);
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+// A phone, held upright and on its side: the start card speaks of tapping,
+// offers full screen only where the browser has it (deleted here as an
+// iPhone lacks it), a tap starts the run, a double-tap takes full screen
+// where there is one and does not zoom the page, and the screen is kept awake while it plays (the wake lock taken
+// again when the page is shown again, let go at the end). The browser's
+// wake lock is replaced by one that counts.
+const PHONE = { portrait: { width: 390, height: 844 }, landscape: { width: 844, height: 390 } };
+for (const [held, viewport] of Object.entries(PHONE))
+for (const fullscreen of [true, false])
+inEngines(['chromium'], `a phone, ${held}, ${fullscreen ? 'with' : 'without'} full screen: tap to start, no zoom, the screen kept awake`, async (engine) => {
+  const server = await serve(SITE);
+  const b = await launch(engine, { viewport, isMobile: true, hasTouch: true, deviceScaleFactor: 3 });
+  try {
+    await b.page.addInitScript((keepFullscreen) => {
+      window.wakeLocks = { requested: 0, released: 0, held: null };
+      const sentinel = () => {
+        const s = { released: false, release: () => { s.released = true; window.wakeLocks.released++; return Promise.resolve(); } };
+        return s;
+      };
+      Object.defineProperty(navigator, 'wakeLock', { value: { request: (type) => {
+        window.wakeLocks.requested++;
+        window.wakeLocks.held = type === 'screen' ? sentinel() : null;
+        return Promise.resolve(window.wakeLocks.held);
+      } } });
+      // The browser lets go of the lock while the page is hidden.
+      document.addEventListener('visibilitychange', () => {
+        if (document.hidden && window.wakeLocks.held)
+          window.wakeLocks.held.released = true;
+      }, true);
+      if (!keepFullscreen) {
+        delete Document.prototype.fullscreenEnabled;
+        delete Element.prototype.requestFullscreen;
+      }
+    }, fullscreen);
+    await b.goto(server.url);
+    await b.waitFor(() => window.demo.readyAt && window.demo.picturesAhead, null, 20000);
+    const card = await b.text('#start');
+    assert.match(card, /tap to start/);
+    assert.doesNotMatch(card, /click|press any key|Escape/);
+    if (fullscreen)
+      assert.match(card, /a double-tap: full screen/);
+    else
+      assert.doesNotMatch(card, /full screen/);
+    assert.equal(await b.evaluate(() => getComputedStyle(document.documentElement).touchAction), 'manipulation');
+    const shot = (name) => SHOTS && b.screenshot({ path: join(SHOTS, `phone-${held}-${fullscreen ? 'full-screen' : 'no-full-screen'}-${name}.png`) });
+    await shot('start');
+
+    await b.tap('#start');
+    await b.waitFor(() => window.demo.audio && window.demo.audio.state === 'running', null, 5000);
+    await b.waitFor(() => window.demo.frameClocks.at(-1) >= 3000, null, 10000);
+    await shot('playing');
+    assert.deepEqual(await b.evaluate(() => [window.wakeLocks.requested, window.wakeLocks.held.released]), [1, false],
+                     'the screen is kept awake while it plays');
+
+    // A double-tap on the picture: full screen where the browser has it,
+    // else nothing (and no error). The emulation zooms on no double-tap,
+    // whatever the page says: the touch-action above is what keeps a phone's
+    // browser from it.
+    await b.tap('#screen');
+    await b.tap('#screen');
+    if (fullscreen)
+      await b.waitFor(() => document.fullscreenElement !== null, null, 5000);
+    assert.equal(await b.evaluate(() => window.visualViewport.scale), 1, 'a double-tap does not zoom the page');
+
+    await b.evaluate(`(${setHidden})(true)`);
+    await b.evaluate(`(${setHidden})(false)`);
+    assert.deepEqual(await b.evaluate(() => [window.wakeLocks.requested, window.wakeLocks.held.released]), [2, false],
+                     'the wake lock is taken again when the page is shown again');
+    await b.keyDown('Escape');
+    await b.waitFor(() => window.demo.done, null, 5000);
+    await b.keyUp('Escape');
+    assert.equal(await b.evaluate(() => window.wakeLocks.held.released), true, 'the wake lock is let go at the end');
+    assert.deepEqual(await b.errors(), []);
+  } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
 // "Play again" twenty times in one page, each run on the driven clock to the
 // second scene (both scenes' pictures loaded, both sounds started), then
 // Escape. After a garbage collection, what the page holds once the next run
