@@ -194,7 +194,7 @@ TEST(Command, RefusesWithAClearMessage)
         std::string message;
     } cases[] = {
         {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\"\nusage: demo-capture"},
-        {{"--still", "50000", "--out-dir", out}, "", 2, "is not a clock reading"},
+        {{"--still", after_last, "--out-dir", out}, "", 2, "is not a clock reading"},
         {{"--data", partial, "--png", out}, "", 1, partial + " lacks data/satan.png, data/paras.ogg"},
         {{"--data", out + "/none", "--png", out}, "", 1, "lacks font.png, data/cross.png"},
         {{"--data", fixture, "--png", fixture + "/font.png/frames"}, "", 1,

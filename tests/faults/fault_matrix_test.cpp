@@ -35,27 +35,31 @@
 
 namespace {
 
-// Each picture of the working set is drawn in a grey of its own that no
-// effect produces, so a pixel of that grey on the screen shows the picture
-// got there. Zipper and satan are half white, which is keyed out. The names
-// are the program's (data_files.h has the glossary).
+// Each picture of the working set is drawn in its stand-in grey from the
+// data table, which no effect produces, so a pixel of that grey on the screen
+// shows the picture got there. White-keyed pictures are half white, which is
+// keyed out. The names are the files' (data_files.h has the glossary).
 struct picture {
-    const char* name;
+    std::string name;
     const char* path;
     int w, h;
     Uint32 grey;
     bool half_white;
 };
-const picture pictures[] = {
-    {"font", font_path, 60, 702, 0xE0E0E0, false},
-    {"cross", cross_path, 200, 300, 0x808080, false},
-    {"zipper", zipper_path, 800, 600, 0x606060, true},
-    {"pitkahatti", pitkahatti_path, 800, 3200, 0x404040, false},
-    {"tausta", tausta_path, 800, 600, 0xA0A0A0, false},
-    {"satan", satan_path, 300, 200, 0xC0C0C0, true},
-};
-const picture& font_strip = pictures[0];
-
+std::vector<picture> table_pictures()
+{
+    std::vector<picture> all;
+    for (const data_file& d : data_table) {
+        if (!is_picture(d))
+            continue;
+        std::string name = d.path;
+        name = name.substr(name.rfind('/') + 1);
+        name = name.substr(0, name.find('.'));
+        all.push_back({name, d.path, d.w, d.h, d.stand_in, d.kind == white_keyed_file});
+    }
+    return all;
+}
+const std::vector<picture> pictures = table_pictures();
 const picture& find_picture(const std::string& path)
 {
     for (const picture& p : pictures)
@@ -63,6 +67,7 @@ const picture& find_picture(const std::string& path)
             return p;
     throw std::invalid_argument(path);
 }
+const picture& font_strip = find_picture(font_path);
 
 // Opaque in the top half, half transparent below, for the kinds with alpha.
 void write_picture(const picture& p, int w, int h, png_kind kind)
@@ -269,14 +274,29 @@ const sound_fault sound_faults[] = {
 };
 // clang-format on
 
-// The two sounds: the first one's failure is said, the second fails without
-// a word.
+// The data table's sounds: each starts once in a run. Only the first
+// sound's failure is said (the demo's music); the others fail without a word.
 struct sound {
-    const char* name;
+    std::string name;
     const char* path;
     bool says;
 };
-const sound sounds[] = {{"Sample", sample_path, true}, {"Paras", paras_path, false}};
+std::vector<sound> table_sounds()
+{
+    std::vector<sound> all;
+    for (const data_file& d : data_table) {
+        if (d.kind != sound_file)
+            continue;
+        std::string name = d.path;
+        name = name.substr(name.rfind('/') + 1);
+        name = name.substr(0, name.find('.'));
+        name[0] = char(toupper(name[0]));
+        all.push_back({name, d.path, d.path == sample_path});
+    }
+    return all;
+}
+const std::vector<sound> sounds = table_sounds();
+const int sound_starts = sound_count();
 
 // With every data file missing, each scene picture is missed in loading order.
 std::string every_scene_picture_missing()
@@ -305,13 +325,13 @@ std::vector<fault_case> matrix()
     // shown, full run
     // clang-format off
     std::vector<fault_case> cases = {
-        {"EveryFileInPlace", [] {}, nullptr, 0, "", "", 2, all, true},
-        {"EveryFileMissing", [] { for (const char* f : data_files) remove(f); }, nullptr, 0,
+        {"EveryFileInPlace", [] {}, nullptr, 0, "", "", sound_starts, all, true},
+        {"EveryFileMissing", [] { for (const data_file& d : data_table) remove(d.path); }, nullptr, 0,
             every_scene_picture_missing(), mix_says(couldnt_open(sample_path)), 0, "", true},
 
         // The one pixel of the hidden picture lies under the background.
-        {"SatanOnePixel", sized(satan_path, 1, 1), nullptr, 0, "", "", 2, all_but(&find_picture(satan_path))},
-        {"SmallBackground", sized(tausta_path, 400, 300), nullptr, 0, "", "", 2, all, true},
+        {"SatanOnePixel", sized(satan_path, 1, 1), nullptr, 0, "", "", sound_starts, all_but(&find_picture(satan_path))},
+        {"SmallBackground", sized(tausta_path, 400, 300), nullptr, 0, "", "", sound_starts, all, true},
         {"NoAudioDevice", [] {}, "SDL_AUDIODRIVER", 0, "", mix_says("Audio device hasn't been opened"), 0, all},
         {"NoDisplay", [] {}, "SDL_VIDEODRIVER", 1, "SDL_SetVideoMode: no-such-driver not available\n", "", 0, ""},
     };
@@ -322,24 +342,24 @@ std::vector<fault_case> matrix()
             // A font strip that fails to load is not the program's to
             // mention: its words are never shown.
             if (&p == &font_strip) {
-                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", 2, all});
+                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", sound_starts, all});
                 continue;
             }
             std::string reason = f.reason + std::string(f.reason_names_file ? p.path : "");
             cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0,
-                             cannot_load(p.path, reason), "", 2, all_but(&p)});
+                             cannot_load(p.path, reason), "", sound_starts, all_but(&p)});
         }
     }
     for (const picture& p : pictures)
         for (const odd_picture& f : odd_pictures)
             if (row_name(p, f.name) != "SatanOnePixel")
-                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", 2, all});
+                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", sound_starts, all});
     for (const sound& s : sounds) {
         for (const sound_fault& f : sound_faults) {
             std::string said;
             if (f.reason && s.says)
                 said = mix_says(f.reason + std::string(f.reason_names_file ? s.path : ""));
-            cases.push_back({s.name + std::string(f.name), f.make(s.path), nullptr, 0, "", said, f.reason ? 1 : 2, all});
+            cases.push_back({s.name + f.name, f.make(s.path), nullptr, 0, "", said, sound_starts - (f.reason ? 1 : 0), all});
         }
     }
     return cases;
