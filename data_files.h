@@ -43,7 +43,9 @@ struct data_file {
     const char* made_from; // what tools/assetgen makes it from (its source in tools/assetgen/)
     // The tests' stand-in: a picture of w x h in a grey of its own (no other
     // stand-in's, nor one an effect makes), so a pixel of it on the screen
-    // shows the picture got there; a sound, a tone of `stand_in` ms.
+    // shows the picture got there; a sound, a short one of `stand_in` ms. A
+    // picture that fades in from black shows every grey below its own on the
+    // way: give it one darker than all the others.
     int w, h;
     Uint32 stand_in;
 };

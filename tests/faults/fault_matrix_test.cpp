@@ -371,13 +371,17 @@ void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
 // Clock readings to jump to, each with the frames to draw from there: the
 // wait; the opening scene's loading frame and its start; the cross's rise;
 // the hat's scroll; the scroll's end, the hand-over and the second scene's
-// loading and circles; the square; the dissolve; the blobs; the end.
+// loading and circles; the square; the dissolve; the blobs; the second
+// scene's end, and every frame of any scene after it to the run's end.
 struct hop {
     Uint32 at;
     int frames;
 };
-const hop hops[] = {{0, 3}, {1960, 5}, {4000, 4}, {5200, 3}, {18000, 18},
-                    {23500, 4}, {27500, 5}, {31000, 4}, {timeline_end - 100, 1000}};
+std::vector<hop> hop_list()
+{
+    return {{0, 3}, {1960, 5}, {4000, 4}, {5200, 3}, {18000, 18},
+            {23500, 4}, {27500, 5}, {31000, 4}, {scene_end(scene_index("second")) - 100, 1000}};
+}
 
 class Fault : public testing::TestWithParam<fault_case> {};
 
@@ -399,6 +403,7 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
         setenv(c.driver_variable, "no-such-driver", 1);
 
     unsigned seen = 0; // a bit per entry of `pictures`
+    const std::vector<hop> hops = hop_list();
     size_t hop_index = 0;
     int frames_here = 0;
     run_result r = run_demo([&](int frame, SDL_Surface* s) {
