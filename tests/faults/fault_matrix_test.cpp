@@ -39,6 +39,13 @@ namespace {
 // data table, which no effect produces, so a pixel of that grey on the screen
 // shows the picture got there. White-keyed pictures are half white, which is
 // keyed out. The names are the files' (data_files.h has the glossary).
+// A file's name without its folder and extension: "data/cross.png" is "cross".
+std::string stem(const std::string& path)
+{
+    std::string name = path.substr(path.rfind('/') + 1);
+    return name.substr(0, name.find('.'));
+}
+
 struct picture {
     std::string name;
     const char* path;
@@ -52,10 +59,7 @@ std::vector<picture> table_pictures()
     for (const data_file& d : data_table) {
         if (!is_picture(d))
             continue;
-        std::string name = d.path;
-        name = name.substr(name.rfind('/') + 1);
-        name = name.substr(0, name.find('.'));
-        all.push_back({name, d.path, d.w, d.h, d.stand_in, d.kind == white_keyed_file});
+        all.push_back({stem(d.path), d.path, d.w, d.h, d.stand_in, d.kind == white_keyed_file});
     }
     return all;
 }
@@ -287,9 +291,7 @@ std::vector<sound> table_sounds()
     for (const data_file& d : data_table) {
         if (d.kind != sound_file)
             continue;
-        std::string name = d.path;
-        name = name.substr(name.rfind('/') + 1);
-        name = name.substr(0, name.find('.'));
+        std::string name = stem(d.path);
         name[0] = char(toupper(name[0]));
         all.push_back({name, d.path, d.path == sample_path});
     }
