@@ -86,8 +86,9 @@ void write_working_set()
 {
     for (const picture& p : pictures)
         write_picture(p, p.w, p.h, png_kind::rgb);
-    write_wav(sample_path, 300);
-    write_wav(paras_path, 300);
+    for (const data_file& d : data_table)
+        if (d.kind == sound_file)
+            write_wav(d.path, (int)d.stand_in);
 }
 
 std::string read_file(const std::string& path)
