@@ -8,6 +8,7 @@
 #include "demo.h"
 
 #include "runtime/fps_limiter.h"
+#include "runtime/scene_sounds.h"
 #include "runtime/scene_table.h"
 #include "runtime/seam.h"
 #include "runtime/state.h"
@@ -89,17 +90,19 @@ void back_to_start()
 {
     for (int i = 0; i < scene_count; i++)
         scene_table[i].reset();
+    free_scene_sounds();
     Font.free_surfaces();
     state_back_to_start();
     as_constructed(Font);
 }
 
-// The process entry. Where SDL renames main (Windows, macOS) its own entry
-// layer calls SDL_main; elsewhere this does, after reading the options:
-// without any the demo starts full screen as it always has; `--window` asks
-// for an 800x600 window instead. An unknown option is refused before SDL or
-// anything else starts. Tests and tools link this file built without it
-// (DEMO_NO_MAIN) and call SDL_main themselves.
+// The process entry natively and in the browser: it calls SDL_main after
+// reading the options: without any the demo starts full screen as it always
+// has; `--window` asks for an 800x600 window instead. An unknown option is
+// refused before SDL or anything else starts. Windows' demo.exe, the tests
+// and the tools link this file built without it (DEMO_NO_MAIN) and call
+// SDL_main from their own entry (demo.exe's is platforms/windows/main.cpp).
+// Where an SDL header renames main, its own entry layer would call SDL_main.
 #if !defined(main) && !defined(DEMO_NO_MAIN)
 // The run's length in whole seconds comes from the timeline.
 static const char usage[] =

@@ -83,11 +83,11 @@ $build/capture --out "$out/demo-$version.mp4" >/dev/null
 # A moment of each scene: the cross splitting over the hat, the circles, the
 # dissolve, the blobs.
 progress "rendering the screenshots"
-$build/capture --still 4300,20000,30000,36000 --out-dir "$scratch/stills" >/dev/null 2>"$scratch/stills.log" ||
+$build/capture --still $still_split,$still_circles,$still_dissolve,$still_blobs --out-dir "$scratch/stills" >/dev/null 2>"$scratch/stills.log" ||
   { cat "$scratch/stills.log" >&2; exit 1; }
 n=1
-for shot in 04300:split 20000:circles 30000:dissolve 36000:blobs; do
-  cp "$scratch/stills/still-${shot%%:*}.png" "$out/demo-$version-$n-${shot#*:}.png"
+for shot in $still_split:split $still_circles:circles $still_dissolve:dissolve $still_blobs:blobs; do
+  cp "$scratch/stills/still-$(printf %05d "${shot%%:*}").png" "$out/demo-$version-$n-${shot#*:}.png"
   n=$((n + 1))
 done
 

@@ -23,7 +23,7 @@ command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPIL
 
 # The art and music, the page's poster and icon: the native build makes them.
 logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-logged "building the art and music, the poster's capture" cmake --build build -j"$(nproc)" --target assets capture
+logged "building the art and music, the poster's capture" cmake --build build -j"$(nproc)" --target assets capture timeline_values
 
 # The program: emcc needs node's modules at -O1 and above.
 export NODE_PATH=/usr/share/nodejs
@@ -31,12 +31,14 @@ logged "configuring the browser build" emcmake cmake -S . -B build-web -DCMAKE_B
 logged "building the browser build" cmake --build build-web -j"$(nproc)"
 
 site=build-web/site
+eval "$(build/tools/timeline/timeline_values)"
+build/tools/timeline/timeline_values platforms/browser/index.html.in "$site/index.html"
 mapfile -t files < <(tools/data_files.sh)
 tools/copy_data.sh build/run "$site"
 
 # The poster, shown dimmed under the start card and in link previews: the
 # capture's still of the demon with the two glowing blobs. The icon: the desktop's.
-poster_reading=36000
+poster_reading=$still_blobs
 shots=$(mktemp -d)
 trap 'rm -rf "$shots"' EXIT
 build/capture --still $poster_reading --seed 1 --out-dir "$shots" >/dev/null 2>"$shots/log" ||

@@ -17,7 +17,7 @@ command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPIL
 
 # The art and music, and demo.exe's icon: the native build's generator draws them.
 logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-logged "building the art and music" cmake --build build -j"$(nproc)" --target assets
+logged "building the art and music" cmake --build build -j"$(nproc)" --target assets timeline_values
 
 sdl2=$(platforms/windows/sdl2.sh)
 logged "configuring the Windows build" cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=platforms/windows/mingw64.cmake \
@@ -27,6 +27,6 @@ logged "building demo.exe" cmake --build build-windows -j"$(nproc)"
 out=build-windows/demo
 
 tools/copy_data.sh build/run $out
-cp platforms/windows/README.txt $out/README.txt
+build/tools/timeline/timeline_values platforms/windows/README.txt.in $out/README.txt
 platforms/windows/notices.sh "$sdl2" >$out/LICENSE.tmp && mv $out/LICENSE.tmp $out/LICENSE
 echo "built $out/demo.exe: $(($(stat -c %s $out/demo.exe) / 1024)) KB, with its data beside it" >&2

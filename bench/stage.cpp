@@ -25,7 +25,8 @@ void open_stage()
         fprintf(stderr, "%s: cannot enter the run directory (build the `assets` target)\n", dir);
         exit(2);
     }
-    for (const char* f : data_files) {
+    for (const data_file& d : data_table) {
+        const char* f = d.path;
         if (access(f, R_OK) != 0) {
             fprintf(stderr, "%s/%s: missing (build the `assets` target)\n", dir, f);
             exit(2);

@@ -1,11 +1,13 @@
-// Fuzz target: arbitrary bytes as one of the five scene pictures, through the
-// program's own loading and a few frames of the scene that uses it, on the
-// driven clock. The first byte picks the picture; the rest is written to its
-// file in a scratch working directory, where the other pictures are plain
-// ones, smaller than the real ones to keep each run short.
+// Fuzz target: arbitrary bytes as one of the scene pictures of the data table
+// (data_files.h), through the program's own loading and a few frames of the
+// scene that loads it, on the driven clock. The first byte picks the picture;
+// the rest is written to its file in a scratch working directory, where the
+// other pictures are plain ones, half the stand-ins' size to keep each run
+// short.
 #include "data_files.h"
 #include "fuzz/fuzz_start.h"
 #include "demo.h"
+#include "runtime/scene_table.h"
 #include "runtime/state.h"
 #include "runtime/seam_virtual.h"
 #include "scenes/opening/kommando.h"
@@ -17,28 +19,29 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
-struct picture {
-    const char* path;
-    int w, h;
-    Uint32 colour;
-};
-const picture pictures[] = {
-    {cross_path, 100, 150, 0x808080},
-    {zipper_path, 400, 300, 0xFFFFFF},
-    {pitkahatti_path, 400, 800, 0x404040},
-    {tausta_path, 400, 300, 0xA0A0A0},
-    {satan_path, 150, 100, 0xC0C0C0},
-};
+// The pictures a scene loads, in the table's order.
+std::vector<const data_file*> scene_pictures()
+{
+    std::vector<const data_file*> all;
+    for (const data_file& d : data_table)
+        if (is_picture(d) && d.scene[0])
+            all.push_back(&d);
+    return all;
+}
+const std::vector<const data_file*> pictures = scene_pictures();
 
 // The image loader decides by content: a BMP under the ".png" name loads.
-void write_plain(const picture& p)
+void write_plain(const data_file& p)
 {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, p.w, p.h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    SDL_FillRect(s, NULL, p.colour);
-    SDL_Rect half = {0, 0, Uint16(p.w / 2), Uint16(p.h / 2)};
+    int w = p.w / 2, h = p.h / 2;
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(s, NULL, p.stand_in);
+    SDL_Rect half = {0, 0, Uint16(w / 2), Uint16(h / 2)};
     SDL_FillRect(s, &half, 0x102030);
     SDL_SaveBMP(s, p.path);
     SDL_FreeSurface(s);
@@ -79,13 +82,40 @@ void run_second()
     }
 }
 
+// A scene without frames of its own above: its row played on its first two
+// frames and on six more spread over the rest of it.
+void run_row(int row)
+{
+    Uint32 first = first_frame_past(scene_table[row].after) + 40, end = scene_end(row);
+    Uint32 at[] = {first, first + 40, 0, 0, 0, 0, 0, 0};
+    for (int i = 2; i < 8; i++)
+        at[i] = first + (end - first) * (i - 1) / 6;
+    for (Uint32 t : at) {
+        skene = row;
+        virtual_clock.now = t;
+        scene_table[row].play();
+    }
+}
+
+void run_scene(const char* name)
+{
+    if (std::strcmp(name, "opening") == 0)
+        run_opening();
+    else if (std::strcmp(name, "second") == 0)
+        run_second();
+    else if (scene_index(name) >= 0)
+        run_row(scene_index(name));
+    else
+        abort(); // a data table row names a scene the scene table lacks
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_start("fuzz-picture");
-    for (const picture& p : pictures)
-        write_plain(p);
+    for (const data_file* p : pictures)
+        write_plain(*p);
     return 0;
 }
 
@@ -93,14 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
 {
     if (size < 1)
         return 0;
-    unsigned which = data[0] % 5;
-    write_bytes(pictures[which].path, data + 1, size - 1);
+    const data_file& p = *pictures[data[0] % pictures.size()];
+    write_bytes(p.path, data + 1, size - 1);
     program_start();
-    if (which < 3)
-        run_opening();
-    else
-        run_second();
+    run_scene(p.scene);
     Mix_CloseAudio(); // this input's opening; fuzz_start()'s stays
-    write_plain(pictures[which]);
+    write_plain(p);
     return 0;
 }

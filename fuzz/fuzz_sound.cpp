@@ -1,12 +1,14 @@
 // Fuzz target: arbitrary bytes as the demo's sounds, through the program's own
-// start-up loading (kommando::audio) with SDL's dummy audio driver, and both
-// sounds started as the opening scene starts them. The first byte picks the
-// file: 0 data/sample.ogg, 1 data/paras.ogg, 2 both; the rest is its content.
-// The other file is a short plain WAV. A started sound has every byte of its
+// start-up loading (kommando::audio) and the scenes' (runtime/scene_sounds.h)
+// with SDL's dummy audio driver, and every sound started as its scene starts
+// it. The first byte picks the file: the data table's sounds in its order
+// (0 data/sample.ogg, 1 data/paras.ogg), then one past the last for all of
+// them; the rest is its content. The other files are short plain WAVs. A started sound has every byte of its
 // decoded samples read, as the mixer reads them when it plays.
 #include "data_files.h"
 #include "fuzz/fuzz_start.h"
 #include "demo.h"
+#include "runtime/scene_sounds.h"
 #include "runtime/seam_virtual.h"
 #include "scenes/opening/kommando.h"
 #include "tools/wav/wav_file.h"
@@ -15,10 +17,19 @@
 #include <SDL_mixer.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
-const char* const sounds[] = {sample_path, paras_path};
+std::vector<const char*> table_sounds()
+{
+    std::vector<const char*> all;
+    for (const data_file& d : data_table)
+        if (d.kind == sound_file)
+            all.push_back(d.path);
+    return all;
+}
+const std::vector<const char*> sounds = table_sounds();
 
 void write_plain(const char* path)
 {
@@ -52,16 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
 {
     if (size < 1)
         return 0;
-    unsigned which = data[0] % 3;
-    for (int i = 0; i < 2; i++)
-        if (which == 2 || which == (unsigned)i)
+    size_t which = data[0] % (sounds.size() + 1);
+    for (size_t i = 0; i < sounds.size(); i++)
+        if (which == sounds.size() || which == i)
             write_bytes(sounds[i], data + 1, size - 1);
     // Frees the previous input's chunks too. The sounds' loading needs no
     // more of the start-up than the audio device fuzz_start() opened.
     back_to_start();
     Kommando.audio();
-    // What the opening scene does 2.5 s in.
-    play_chunk(Kommando.paras_chunk);
+    load_scene_sounds(nullptr);
+    // The first sound started with the program; the others as their scenes cue them.
+    for (const char* p : sounds)
+        if (p != sample_path)
+            play_chunk(scene_sound(p));
     for (const char* p : sounds)
         write_plain(p);
     return 0;

@@ -4,14 +4,9 @@
 // reason, and comes back null; the scenes then skip what needs it.
 #pragma once
 
-#include <SDL.h>
+#include "data_bounds.h"
 
-// The most pixels a picture may have, 64 megapixels: the demo's largest has
-// 2.6, and a PNG of 750 KB can declare 16000 x 16000 (1 GB decoded).
-const Uint64 largest_picture_pixels = Uint64(64) << 20;
-// Why a picture of that size is refused, for printf: width, height,
-// megapixels allowed.
-const char* const picture_too_large = "picture is %u x %u pixels, over the %u megapixels a picture may have";
+#include <SDL.h>
 
 // IMG_Load, with IMG_GetError() saying why a PNG file is refused before the
 // image loader sees it: one that ends before its IEND chunk (the image loader

@@ -17,7 +17,6 @@ Uint8* pressed_key;
 bool running;
 SDL_Surface* screen;
 Uint32 video_flags = start_video_flags;
-int temppeli;
 int skene;
 
 void InitStuff()
@@ -60,6 +59,5 @@ void state_back_to_start()
     running = false;
     screen = NULL;
     video_flags = start_video_flags;
-    temppeli = 0;
     skene = 0;
 }

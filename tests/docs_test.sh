@@ -3,8 +3,8 @@
 # timeline_values (timeline.h), README's run length, the files and names the
 # "Adding a scene" steps give, and the glossary's names in the source.
 # usage: docs_test.sh BUILD_DIR [--update]
-#   --update first writes timeline.h's values into the table and README.md's
-#   run length (after the timeline has changed), then checks.
+#   --update first writes the timeline table (timeline_values --table, every
+#   value of timeline.h) and README.md's run length, then checks.
 set -uo pipefail
 build=$1 update=${2:-}
 cd "$(dirname "$0")/.."
@@ -22,9 +22,12 @@ rewrite() {
   temp=$(mktemp "$file.XXXXXX") && sed "$@" "$file" >"$temp" && chmod 644 "$temp" && mv "$temp" "$file"
 }
 if [ "$update" = --update ]; then
-  while IFS== read -r name value; do
-    rewrite "$doc" "/^## The timeline/,/^## /s/^| \`$name\` | [0-9.]* |/| \`$name\` | $value |/"
-  done <<<"$values"
+  # The timeline section's table, whole, as timeline_values --table prints it.
+  table_file=$(mktemp) && "$build/tools/timeline/timeline_values" --table >"$table_file" &&
+    temp=$(mktemp "$doc.XXXXXX") &&
+    awk -v t="$table_file" '/^## /{s=($0=="## The timeline")} s&&/^\|/{if(!done){while((getline l<t)>0)print l;done=1};next} {print}' "$doc" >"$temp" &&
+    chmod 644 "$temp" && mv "$temp" "$doc"
+  rm -f "$table_file"
   rewrite README.md "s/[0-9][0-9]* seconds of scenes/$timeline_seconds seconds of scenes/"
 fi
 
@@ -37,9 +40,13 @@ while IFS= read -r row; do
   grep -qx "$row" <<<"$values" || fail "$doc: the timeline table says ${row/=/ = }; timeline.h gives $(grep "^${row%%=*}=" <<<"$values" || echo 'no such value')"
 done <<<"$table"
 while IFS= read -r value; do
-  case ${value%%=*} in timeline_seconds | run_seconds) continue ;; esac
+  case ${value%%=*} in timeline_seconds | run_seconds | compared_stills) continue ;; esac
   grep -q "^${value%%=*}=" <<<"$table" || fail "$doc: the timeline table lacks ${value%%=*}"
 done <<<"$values"
+
+# Whole, with each value's "what" from timeline.h's comment.
+[ "$(awk '/^## /{s=($0=="## The timeline")} s&&/^\|/' "$doc")" = "$("$build/tools/timeline/timeline_values" --table)" ] ||
+  fail "$doc: the timeline table is not timeline_values --table's (tests/docs_test.sh $build --update writes it)"
 
 grep -q "$timeline_seconds seconds of scenes" README.md ||
   fail "README.md does not give the run's length, $timeline_seconds seconds of scenes"
@@ -57,7 +64,12 @@ while read -r name file; do
 done <<'NAMES'
 hand_over runtime/scene_table.h
 as_constructed runtime/scene_table.h
-scene_table scenes/scenes.cpp
+demo_scenes scenes/scenes.cpp
+data_table data_files.h
+drawers tools/assetgen/main.cpp
+composers tools/assetgen/main.cpp
+scene_sound runtime/scene_sounds.h
+load_display_picture runtime/picture.h
 scene_end runtime/scene_table.h
 timeline_end timeline.h
 demo_subsystems CMakeLists.txt

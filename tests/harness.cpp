@@ -108,19 +108,30 @@ scratch_dir::scratch_dir(bool complete)
     EXPECT_EQ(mkdir("data", 0755), 0);
     if (!complete)
         return;
-    write_wav(sample_path, 300);
-    write_wav(paras_path, 300);
-    auto save = [](int w, int h, std::function<Uint32(int, int)> f, const char* p) {
-        SDL_Surface* s = make_picture(w, h, f);
-        save_picture(s, p);
-        SDL_FreeSurface(s);
+    // Patterns the scene tests look for; any other file of the data table
+    // gets its stand-in. The font strip is left out: the tests show no words.
+    const std::pair<const char*, std::function<Uint32(int, int)>> patterns[] = {
+        {cross_path, coord_pixel},
+        {zipper_path, [](int x, int y) { return x > 150 && x < 250 ? coord_pixel(x, y) : 0xFFFFFFu; }},
+        {pitkahatti_path, [](int x, int y) { return 0x400000u | (x * 7 + y) % 0xFFFF; }},
+        {tausta_path, coord_pixel},
+        {satan_path, [](int x, int y) { return (x + y) % 3 ? 0x00FF00u : 0xFFFFFFu; }},
     };
-    save(200, 300, coord_pixel, cross_path);
-    save(800, 600, [](int x, int y) { return x > 150 && x < 250 ? coord_pixel(x, y) : 0xFFFFFFu; },
-         zipper_path);
-    save(800, 3200, [](int x, int y) { return 0x400000u | (x * 7 + y) % 0xFFFF; }, pitkahatti_path);
-    save(800, 600, coord_pixel, tausta_path);
-    save(300, 200, [](int x, int y) { return (x + y) % 3 ? 0x00FF00u : 0xFFFFFFu; }, satan_path);
+    for (const data_file& d : data_table) {
+        if (d.kind == sound_file) {
+            write_wav(d.path, (int)d.stand_in);
+            continue;
+        }
+        if (d.path == font_path)
+            continue;
+        std::function<Uint32(int, int)> pixel = [&](int, int) { return d.stand_in; };
+        for (auto& p : patterns)
+            if (p.first == d.path)
+                pixel = p.second;
+        SDL_Surface* s = make_picture(d.w, d.h, pixel);
+        save_picture(s, d.path);
+        SDL_FreeSurface(s);
+    }
 }
 
 scratch_dir::~scratch_dir()

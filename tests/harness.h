@@ -67,7 +67,8 @@ void write_wav(const std::string& path, int ms);
 void write_file(const std::string& path, const std::string& bytes);
 
 // A fresh directory with "data/" inside, made the working directory for the
-// test's lifetime. With `complete`, the seven data files are written.
+// test's lifetime. With `complete`, the data table's files but the font
+// strip are written.
 struct scratch_dir {
     explicit scratch_dir(bool complete = true);
     ~scratch_dir();

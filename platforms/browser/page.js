@@ -1,4 +1,4 @@
-// The page around the demo: fetches the eight data files (the one-file page
+// The page around the demo: fetches data_files.h's data files (the one-file page
 // carries them) into the program's file system, waits for a gesture (browsers
 // start sound only after one), plays the program, shows its messages, toggles
 // full screen, keeps the screen awake while it plays, pauses it while hidden,

@@ -5,12 +5,12 @@
 #include <SDL_image.h>
 
 #include "layer.h"
-#include "tools/fnv1a/fnv1a.h"
 
-#include "runtime/picture.h"
+#include "data_bounds.h"
 
 #include <string.h>
 
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -23,20 +23,17 @@
 
 SDL_Surface* IMG_Load(const char* file) { return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1); }
 
-// Pictures decoded ahead by their bytes (the page does it while it waits for
-// its gesture): the scenes' loading then takes the surface instead of
-// decoding again.
+// Pictures decoded ahead, kept with their file's bytes (the page does it
+// while it waits for its gesture): the scenes' loading of the same bytes
+// then takes the surface instead of decoding again.
 // Each instance of the program loads each picture once; a second load of the
 // same bytes decodes them.
 namespace {
 struct decoded {
-    Uint64 digest;
-    int size;
+    std::vector<Uint8> bytes;
     SDL_Surface* surface;
 };
 std::vector<decoded> ahead;
-
-Uint64 digest_of(const Uint8* b, int size) { return fnv1a(fnv1a_start, b, (size_t)size); }
 
 } // namespace
 
@@ -46,10 +43,11 @@ extern "C" void web_decode_ahead(const char* file)
     if (!rw)
         return;
     int size;
-    Uint64 digest = digest_of(layer_rw_rest(rw, &size), size);
+    const Uint8* bytes = layer_rw_rest(rw, &size);
+    std::vector<Uint8> copy(bytes, bytes + size);
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (s)
-        ahead.push_back({digest, size, s});
+        ahead.push_back({std::move(copy), s});
 }
 
 SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
@@ -63,9 +61,8 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
     static const Uint8 png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     SDL_Surface* s = NULL;
     int w, h, n;
-    Uint64 digest = ahead.empty() ? 0 : digest_of(bytes, size);
     for (size_t i = 0; i < ahead.size() && !s; i++)
-        if (ahead[i].size == size && ahead[i].digest == digest) {
+        if (ahead[i].bytes.size() == (size_t)size && memcmp(ahead[i].bytes.data(), bytes, size) == 0) {
             s = ahead[i].surface;
             ahead.erase(ahead.begin() + i);
         }

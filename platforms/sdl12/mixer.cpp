@@ -9,8 +9,8 @@
 #include "layer.h"
 #include "platform.h"
 
+#include "data_bounds.h"
 #include "runtime/ogg_length.h"
-#include "runtime/sound.h"
 
 #include <stdlib.h>
 #include <string.h>

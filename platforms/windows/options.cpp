@@ -3,26 +3,35 @@
 #include "timeline.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 windows_options options;
 
-const char usage[] =
+// The run's length and last frame come from the timeline.
+static std::string usage_text()
+{
+    char text[2048];
+    snprintf(text, sizeof text,
     "usage: demo [--window]\n"
     "       demo --still MS[,MS...] --out-dir DIR [--seed N]\n"
     "\n"
-    "Plays the demo: 46 seconds of pictures and music at 800x600, full screen,\n"
+    "Plays the demo: %u seconds of pictures and music at 800x600, full screen,\n"
     "scaled to fill the screen at 4:3. Escape or closing the window ends it early.\n"
     "Reads font.png and data\\ from the folder demo.exe is in.\n"
     "\n"
     "  --window          play in an 800x600 window instead of full screen\n"
     "  --still MS,...    no playing: the frames at these clock readings (ms, 0 to\n"
-    "                    46040, ascending, all with the same remainder mod 40) as\n"
+    "                    %u, ascending, all with the same remainder mod 40) as\n"
     "                    still-MS.png (MS in five digits), on a driven clock, silent\n"
     "  --out-dir DIR     where --still writes\n"
     "  --seed N          the random seed instead of the calendar time\n"
-    "  --help            this text\n";
+    "  --help            this text\n", (unsigned)(timeline_end / 1000), (unsigned)last_frame);
+    return text;
+}
+static const std::string usage_string = usage_text();
+const char* const usage = usage_string.c_str();
 
 static bool number(const char* text, long lo, long hi, long& value)
 {
@@ -36,7 +45,7 @@ static bool number(const char* text, long lo, long hi, long& value)
 
 static bool parse_stills(const std::string& list, std::vector<int>& at, std::string& error)
 {
-    const long last = timeline_end + 40;
+    const long last = last_frame;
     for (size_t from = 0;;) {
         size_t comma = list.find(',', from);
         std::string item = list.substr(from, comma - from);

@@ -18,4 +18,4 @@ extern windows_options options;
 // False, with the reason, for an option or value demo.exe does not take.
 bool parse_options(int argc, char** argv, windows_options& o, std::string& error);
 
-extern const char usage[];
+extern const char* const usage;

@@ -3,25 +3,23 @@
 #include "data_files.h"
 #include "runtime/picture.h"
 #include "runtime/seam.h"
-#include "runtime/sound.h"
+#include "runtime/scene_sounds.h"
 #include "runtime/state.h"
 
 #include <cstdio>
-#include <string>
 
 kommando::kommando() { cue_played = 0; }
 
 void kommando::audio()
 {
-    sample_chunk = load_sound(sample_path);
-    // Kept before the second load, which would put its own text in its place
-    // when it fails too.
-    std::string sample_error = sample_chunk ? "" : SDL_GetError();
-    paras_chunk = load_sound(paras_path);
+    load_scene_sounds("opening");
+    sample_chunk = scene_sound(sample_path);
+    paras_chunk = scene_sound(paras_path);
     // On purpose the only message: the first sound is the demo's music; the
-    // second, a cue, fails without a word and its cue plays nothing.
+    // second, a cue, fails without a word and its cue plays nothing. The
+    // text is the one SDL gave when the first failed, before the second's.
     if (!sample_chunk)
-        printf("Mix_LoadWAV: %s\n", sample_error.c_str());
+        printf("Mix_LoadWAV: %s\n", scene_sound_error(sample_path));
     play_chunk(sample_chunk);
 }
 
@@ -60,8 +58,7 @@ void kommando::free_pictures()
 
 void kommando::free_sounds()
 {
-    Mix_FreeChunk(sample_chunk);
-    Mix_FreeChunk(paras_chunk);
+    free_scene_sounds("opening");
     sample_chunk = paras_chunk = NULL;
 }
 

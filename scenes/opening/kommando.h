@@ -9,7 +9,8 @@
 //
 // For the tools: replace_cross() puts a picture of the screen's format in
 // place of the cross and hands back the one it held, the caller's to free;
-// free_pictures() and free_sounds() free what the scene holds and leave null.
+// free_pictures() and free_sounds() free what the scene holds and leave null
+// (its sounds are held for it by runtime/scene_sounds.h).
 #pragma once
 
 #include <SDL.h>
@@ -41,9 +42,10 @@ public:
 };
 
 extern kommando Kommando;
+extern int temppeli; // 1 once the opening scene has loaded its pictures
 
 // The scene table's entry: nothing for the first two seconds, then the
 // scene, until the clock passes its end; and its reset (free_loaded(), then
-// Kommando as constructed).
+// Kommando as constructed, temppeli 0).
 void skene1();
 void reset_opening();

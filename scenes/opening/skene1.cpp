@@ -7,6 +7,8 @@
 #include "runtime/state.h"
 #include "timeline.h"
 
+int temppeli;
+
 void skene1()
 {
     if (ticks() > opening_after) {
@@ -23,4 +25,5 @@ void reset_opening()
 {
     Kommando.free_loaded();
     as_constructed(Kommando);
+    temppeli = 0;
 }

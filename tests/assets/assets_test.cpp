@@ -269,8 +269,8 @@ TEST(Generator, WritesTheSameBytesOnEveryRun)
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     std::string again = tmpl;
     ASSERT_EQ(std::system((std::string(ASSETGEN_PATH) + " " + again + " > /dev/null").c_str()), 0);
-    for (const char* f : data_files)
-        EXPECT_TRUE(slurp(out_dir + "/" + f) == slurp(again + "/" + f)) << f << " differs between runs";
+    for (const data_file& d : data_table)
+        EXPECT_TRUE(slurp(out_dir + "/" + d.path) == slurp(again + "/" + d.path)) << d.path << " differs between runs";
     std::system(("rm -rf " + again).c_str());
 }
 
@@ -303,8 +303,8 @@ TEST(Generator, AnInterruptedRunLeavesEveryFileWhole)
     std::string dir = tmpl;
     ASSERT_EQ(mkdir((dir + "/data").c_str(), 0755), 0);
     const std::string earlier = "an earlier run's file\n";
-    for (const char* f : data_files)
-        std::ofstream(dir + "/" + f, std::ios::binary) << earlier;
+    for (const data_file& d : data_table)
+        std::ofstream(dir + "/" + d.path, std::ios::binary) << earlier;
 
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -326,7 +326,8 @@ TEST(Generator, AnInterruptedRunLeavesEveryFileWhole)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
 
     int kept = 0;
-    for (const char* f : data_files) {
+    for (const data_file& d : data_table) {
+        const char* f = d.path;
         std::string now = slurp(dir + "/" + f);
         kept += now == earlier;
         EXPECT_TRUE(now == earlier || now == slurp(out_dir + "/" + f))
@@ -347,7 +348,8 @@ TEST(Generator, AnInterruptedRunLeavesEveryFileWhole)
 TEST(Manifest, CMakeAndTheScriptsReadEveryFile)
 {
     std::string lines, commas;
-    for (const char* f : data_files) {
+    for (const data_file& d : data_table) {
+        const char* f = d.path;
         lines += std::string(f) + "\n";
         commas += (commas.empty() ? "" : ",") + std::string(f);
     }

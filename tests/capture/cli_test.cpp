@@ -3,6 +3,7 @@
 #include "data_files.h"
 #include "fixture.h"
 #include "options.h"
+#include "runtime/scene_table.h"
 #include "stills.h"
 #include "timeline.h"
 #include "tools/fnv1a/fnv1a.h"
@@ -194,7 +195,7 @@ TEST(Command, RefusesWithAClearMessage)
         std::string message;
     } cases[] = {
         {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\"\nusage: demo-capture"},
-        {{"--still", "50000", "--out-dir", out}, "", 2, "is not a clock reading"},
+        {{"--still", after_last, "--out-dir", out}, "", 2, "is not a clock reading"},
         {{"--data", partial, "--png", out}, "", 1, partial + " lacks data/satan.png, data/paras.ogg"},
         {{"--data", out + "/none", "--png", out}, "", 1, "lacks font.png, data/cross.png"},
         {{"--data", fixture, "--png", fixture + "/font.png/frames"}, "", 1,
@@ -272,7 +273,8 @@ TEST(Command, PngSequenceCoversTheTimeline)
         EXPECT_EQ(fnv1a(fnv1a_start, bytes.data(), bytes.size()), f.digest) << f.name;
     }
     // The WAV's header, byte for byte, for the run's length; its samples
-    // over the first 10 s, where the fixture's sounds play, and silence after.
+    // over the first 10 s, where the opening's sounds play, and silence
+    // after until a later scene's sounds start (the data table's).
     std::string wav = slurp(out + "/sound.wav");
     Uint32 data = run_length * 441 / 10 * 4;
     auto le = [](Uint32 v, int n) {
@@ -287,7 +289,12 @@ TEST(Command, PngSequenceCoversTheTimeline)
     EXPECT_EQ(wav.substr(0, 44), header);
     size_t sounding = 10 * 44100 * 4;
     EXPECT_EQ(fnv1a(fnv1a_start, wav.data() + 44, sounding), 0x0976359e13c909ddull) << "the first 10 s of samples";
-    EXPECT_EQ(wav.find_first_not_of('\0', 44 + sounding), std::string::npos) << "silence after the sounds";
+    size_t quiet_end = wav.size();
+    for (int i = 1; i < scene_count; i++)
+        for (const data_file& d : data_table)
+            if (d.kind == sound_file && strcmp(d.scene, scene_table[i].name) == 0)
+                quiet_end = std::min(quiet_end, 44 + (size_t)(first_frame_past(scene_table[i].after) + 40) * 441 / 10 * 4);
+    EXPECT_GE(wav.find_first_not_of('\0', 44 + sounding), quiet_end) << "silence after the opening's sounds";
     fs::remove_all(out);
 }
 

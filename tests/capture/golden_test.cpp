@@ -3,7 +3,7 @@
 // effect writes changes a digest.
 //
 // After a change that is meant to alter the frames, look at them and then
-// regenerate the file:
+// regenerate the file (tools/regenerate.sh does it with the docs' records):
 //   CAPTURE_GOLDEN_PNG=/tmp/golden CAPTURE_GOLDEN_UPDATE=1 build/tests/capture/capture_tests --gtest_filter='Golden.*'
 // CAPTURE_GOLDEN_PNG alone writes the stills for a look without updating.
 #include "fixture.h"
@@ -33,13 +33,13 @@ static const phase phases[] = {
     {"waiting", 1000},
     {"opening-first-frame", opening_first_frame}, // the hat is not drawn yet: its window is still 0 x 0
     {"hat-at-rest", 3000},
-    {"split", 4300},               // a remainder of 20: a run of its own
+    {"split", still_split},        // a remainder of 20: a run of its own
     {"scroll", 8000},
     {"opening-last-frame", opening_last_frame},
-    {"circles", 20000},
+    {"circles", still_circles},
     {"square", 25000},
-    {"dissolve", 30000},
-    {"blobs", 36000},
+    {"dissolve", still_dissolve},
+    {"blobs", still_blobs},
     {"last-frame", last_frame},
 };
 

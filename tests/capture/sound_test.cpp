@@ -1,5 +1,6 @@
 // The sound track: the mixer's way of adding channels, the WAV file, and the
 // timing of the two sounds in a whole run on the fixture.
+#include "data_files.h"
 #include "fixture.h"
 #include "run.h"
 #include "sound_track.h"
@@ -119,7 +120,7 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
     EXPECT_EQ(r.frequency, 44100);
     EXPECT_EQ(r.format, AUDIO_S16SYS);
     EXPECT_EQ(r.channels, 2);
-    ASSERT_EQ(r.sounds.size(), 2u);
+    ASSERT_EQ(r.sounds.size(), (size_t)sound_count()) << "each sound of the data table starts once";
     EXPECT_EQ(r.sounds[0].at, 0u);
     EXPECT_EQ(r.sounds[1].at, paras_at);
 
@@ -145,7 +146,7 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
     capture_result again = capture_run(plan, {});
     EXPECT_EQ(again.status, 0);
     EXPECT_EQ(again.frames, (int)run_frames);
-    ASSERT_EQ(again.sounds.size(), 2u);
+    ASSERT_EQ(again.sounds.size(), (size_t)sound_count());
     EXPECT_EQ(again.sounds[0].at, 0u);
     EXPECT_EQ(again.sounds[1].at, paras_at);
     EXPECT_EQ(mix_track(again.sounds, 0, again.last_frame + 40), t);

@@ -35,27 +35,35 @@
 
 namespace {
 
-// Each picture of the working set is drawn in a grey of its own that no
-// effect produces, so a pixel of that grey on the screen shows the picture
-// got there. Zipper and satan are half white, which is keyed out. The names
-// are the program's (data_files.h has the glossary).
+// Each picture of the working set is drawn in its stand-in grey from the
+// data table, which no effect produces, so a pixel of that grey on the screen
+// shows the picture got there. White-keyed pictures are half white, which is
+// keyed out. The names are the files' (data_files.h has the glossary).
+// A file's name without its folder and extension: "data/cross.png" is "cross".
+std::string stem(const std::string& path)
+{
+    std::string name = path.substr(path.rfind('/') + 1);
+    return name.substr(0, name.find('.'));
+}
+
 struct picture {
-    const char* name;
+    std::string name;
     const char* path;
     int w, h;
     Uint32 grey;
     bool half_white;
 };
-const picture pictures[] = {
-    {"font", font_path, 60, 702, 0xE0E0E0, false},
-    {"cross", cross_path, 200, 300, 0x808080, false},
-    {"zipper", zipper_path, 800, 600, 0x606060, true},
-    {"pitkahatti", pitkahatti_path, 800, 3200, 0x404040, false},
-    {"tausta", tausta_path, 800, 600, 0xA0A0A0, false},
-    {"satan", satan_path, 300, 200, 0xC0C0C0, true},
-};
-const picture& font_strip = pictures[0];
-
+std::vector<picture> table_pictures()
+{
+    std::vector<picture> all;
+    for (const data_file& d : data_table) {
+        if (!is_picture(d))
+            continue;
+        all.push_back({stem(d.path), d.path, d.w, d.h, d.stand_in, d.kind == white_keyed_file});
+    }
+    return all;
+}
+const std::vector<picture> pictures = table_pictures();
 const picture& find_picture(const std::string& path)
 {
     for (const picture& p : pictures)
@@ -63,6 +71,7 @@ const picture& find_picture(const std::string& path)
             return p;
     throw std::invalid_argument(path);
 }
+const picture& font_strip = find_picture(font_path);
 
 // Opaque in the top half, half transparent below, for the kinds with alpha.
 void write_picture(const picture& p, int w, int h, png_kind kind)
@@ -77,8 +86,9 @@ void write_working_set()
 {
     for (const picture& p : pictures)
         write_picture(p, p.w, p.h, png_kind::rgb);
-    write_wav(sample_path, 300);
-    write_wav(paras_path, 300);
+    for (const data_file& d : data_table)
+        if (d.kind == sound_file)
+            write_wav(d.path, (int)d.stand_in);
 }
 
 std::string read_file(const std::string& path)
@@ -269,14 +279,27 @@ const sound_fault sound_faults[] = {
 };
 // clang-format on
 
-// The two sounds: the first one's failure is said, the second fails without
-// a word.
+// The data table's sounds: each starts once in a run. Only the first
+// sound's failure is said (the demo's music); the others fail without a word.
 struct sound {
-    const char* name;
+    std::string name;
     const char* path;
     bool says;
 };
-const sound sounds[] = {{"Sample", sample_path, true}, {"Paras", paras_path, false}};
+std::vector<sound> table_sounds()
+{
+    std::vector<sound> all;
+    for (const data_file& d : data_table) {
+        if (d.kind != sound_file)
+            continue;
+        std::string name = stem(d.path);
+        name[0] = char(toupper(name[0]));
+        all.push_back({name, d.path, d.path == sample_path});
+    }
+    return all;
+}
+const std::vector<sound> sounds = table_sounds();
+const int sound_starts = sound_count();
 
 // With every data file missing, each scene picture is missed in loading order.
 std::string every_scene_picture_missing()
@@ -305,13 +328,13 @@ std::vector<fault_case> matrix()
     // shown, full run
     // clang-format off
     std::vector<fault_case> cases = {
-        {"EveryFileInPlace", [] {}, nullptr, 0, "", "", 2, all, true},
-        {"EveryFileMissing", [] { for (const char* f : data_files) remove(f); }, nullptr, 0,
+        {"EveryFileInPlace", [] {}, nullptr, 0, "", "", sound_starts, all, true},
+        {"EveryFileMissing", [] { for (const data_file& d : data_table) remove(d.path); }, nullptr, 0,
             every_scene_picture_missing(), mix_says(couldnt_open(sample_path)), 0, "", true},
 
         // The one pixel of the hidden picture lies under the background.
-        {"SatanOnePixel", sized(satan_path, 1, 1), nullptr, 0, "", "", 2, all_but(&find_picture(satan_path))},
-        {"SmallBackground", sized(tausta_path, 400, 300), nullptr, 0, "", "", 2, all, true},
+        {"SatanOnePixel", sized(satan_path, 1, 1), nullptr, 0, "", "", sound_starts, all_but(&find_picture(satan_path))},
+        {"SmallBackground", sized(tausta_path, 400, 300), nullptr, 0, "", "", sound_starts, all, true},
         {"NoAudioDevice", [] {}, "SDL_AUDIODRIVER", 0, "", mix_says("Audio device hasn't been opened"), 0, all},
         {"NoDisplay", [] {}, "SDL_VIDEODRIVER", 1, "SDL_SetVideoMode: no-such-driver not available\n", "", 0, ""},
     };
@@ -322,24 +345,24 @@ std::vector<fault_case> matrix()
             // A font strip that fails to load is not the program's to
             // mention: its words are never shown.
             if (&p == &font_strip) {
-                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", 2, all});
+                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", sound_starts, all});
                 continue;
             }
             std::string reason = f.reason + std::string(f.reason_names_file ? p.path : "");
             cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0,
-                             cannot_load(p.path, reason), "", 2, all_but(&p)});
+                             cannot_load(p.path, reason), "", sound_starts, all_but(&p)});
         }
     }
     for (const picture& p : pictures)
         for (const odd_picture& f : odd_pictures)
             if (row_name(p, f.name) != "SatanOnePixel")
-                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", 2, all});
+                cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, "", "", sound_starts, all});
     for (const sound& s : sounds) {
         for (const sound_fault& f : sound_faults) {
             std::string said;
             if (f.reason && s.says)
                 said = mix_says(f.reason + std::string(f.reason_names_file ? s.path : ""));
-            cases.push_back({s.name + std::string(f.name), f.make(s.path), nullptr, 0, "", said, f.reason ? 1 : 2, all});
+            cases.push_back({s.name + f.name, f.make(s.path), nullptr, 0, "", said, sound_starts - (f.reason ? 1 : 0), all});
         }
     }
     return cases;
@@ -351,13 +374,17 @@ void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
 // Clock readings to jump to, each with the frames to draw from there: the
 // wait; the opening scene's loading frame and its start; the cross's rise;
 // the hat's scroll; the scroll's end, the hand-over and the second scene's
-// loading and circles; the square; the dissolve; the blobs; the end.
+// loading and circles; the square; the dissolve; the blobs; the second
+// scene's end, and every frame of any scene after it to the run's end.
 struct hop {
     Uint32 at;
     int frames;
 };
-const hop hops[] = {{0, 3}, {1960, 5}, {4000, 4}, {5200, 3}, {18000, 18},
-                    {23500, 4}, {27500, 5}, {31000, 4}, {timeline_end - 100, 1000}};
+std::vector<hop> hop_list()
+{
+    return {{0, 3}, {1960, 5}, {4000, 4}, {5200, 3}, {18000, 18},
+            {23500, 4}, {27500, 5}, {31000, 4}, {scene_end(scene_index("second")) - 100, 1000}};
+}
 
 class Fault : public testing::TestWithParam<fault_case> {};
 
@@ -379,6 +406,7 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
         setenv(c.driver_variable, "no-such-driver", 1);
 
     unsigned seen = 0; // a bit per entry of `pictures`
+    const std::vector<hop> hops = hop_list();
     size_t hop_index = 0;
     int frames_here = 0;
     run_result r = run_demo([&](int frame, SDL_Surface* s) {

@@ -13,7 +13,7 @@ seed=1
 ./web.sh --build-only
 cmake --build build -j"$(nproc)" --target capture timeline_values >/dev/null
 eval "$(build/tools/timeline/timeline_values)"
-readings=1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,$last_frame
+readings=$compared_stills
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The frame report on standard output is left out; the capture's errors show.

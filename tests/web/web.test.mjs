@@ -159,6 +159,8 @@ async function checkTags(b) {
   for (const name of ['description', 'og:title', 'og:description', 'og:image', 'og:type', 'twitter:card'])
     assert.ok(tags[name], `the page has no ${name} tag`);
   assert.equal(tags['og:image'], 'poster.png', 'og:image names the shipped poster');
+  for (const name of ['description', 'og:description'])
+    assert.match(tags[name], /: [0-9]+ seconds of scenes/, `${name} gives the run's length (web.sh fills it in)`);
   assert.equal(tags['twitter:card'], 'summary_large_image');
   const icon = await b.evaluate(() => {
     const image = new Image();

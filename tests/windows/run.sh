@@ -6,7 +6,7 @@
 # - the program played in real time in a window under Xvfb: the window comes
 #   up, frames come at 25 a second, both sounds start at their moments (SDL's
 #   disk audio driver writes what the device plays), Escape or closing the
-#   window ends it, and left alone it ends by itself at 46 s;
+#   window ends it, and left alone it ends by itself at the timeline's end;
 # - missing and broken data files: the native messages;
 # - its resources (icon, version information, manifest: resources.py);
 # - started as a double-click starts it (double_click.cpp: no console, no
@@ -18,6 +18,7 @@ root=$PWD
 fail() { echo "tests/windows/run.sh: $*" >&2; exit 1; }
 
 ./windows.sh
+eval "$(build/tools/timeline/timeline_values)"
 cmake --build build -j"$(nproc)" --target capture close_window >/dev/null
 cmake --build build-windows --target double_click >/dev/null
 exe=build-windows/demo/demo.exe
@@ -69,7 +70,7 @@ compare_stills() { # seed readings
   done
   echo "stills at seed $seed, $readings: 0 pixels differ"
 }
-compare_stills 1 1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,46040
+compare_stills 1 "$compared_stills"
 compare_stills 20261215 26000,30000,33000,36000
 
 # --- Missing and broken data files: the native messages ---

@@ -8,8 +8,14 @@
 
 namespace {
 
-// The song lasts the whole timeline, in seconds.
+// The song lasts the whole timeline, in seconds; its turns are the
+// timeline's marks (the dissolve 9 s and the blobs 12.5 s into the second
+// scene), and it fades out over its last 4.5 s.
 const float END = timeline_end / 1000.f;
+const float OPENING = opening_after / 1000.f;
+const float SECOND = second_after / 1000.f;
+const float DISSOLVE = SECOND + 9.f;
+const float BLOBS = SECOND + 12.5f;
 
 // Five detuned saw voices per note through one slowly moving low-pass.
 void pad(Song& out, float note, float t0, float t1, float pan, float gain, uint32_t seed)
@@ -96,15 +102,15 @@ Song compose_drone()
     pad(dry, 62.f, 30.5f, 42.5f, 0.0f, 0.16f, 9);  // D4 shimmer while the blobs glow
     pad(dry, 69.f, 31.5f, 42.0f, 0.7f, 0.09f, 10); // A4
     // Bells when the first picture appears, at the scene change and the dissolve.
-    bell(dry, 50.f, 2.0f, 0.f, 0.9f);
-    bell(dry, 45.f, 18.5f, -0.2f, 1.0f);
-    bell(dry, 50.f, 27.5f, 0.2f, 0.8f);
-    bell(dry, 62.f, 31.0f, 0.5f, 0.35f);
-    bell(dry, 38.f, 39.0f, 0.f, 0.9f);
+    bell(dry, 50.f, OPENING, 0.f, 0.9f);
+    bell(dry, 45.f, SECOND, -0.2f, 1.0f);
+    bell(dry, 50.f, DISSOLVE, 0.2f, 0.8f);
+    bell(dry, 62.f, BLOBS, 0.5f, 0.35f);
+    bell(dry, 38.f, END - 7.f, 0.f, 0.9f);
     // Air rushing as the cross splits, and as the scene turns.
     swell(dry, 2.6f, 4.1f, 7.f, 300.f, 3500.f, 0.5f);
-    swell(dry, 16.0f, 18.5f, 21.f, 200.f, 2500.f, 0.45f);
-    swell(dry, 25.5f, 27.5f, 30.f, 150.f, 1800.f, 0.35f);
+    swell(dry, SECOND - 2.5f, SECOND, SECOND + 2.5f, 200.f, 2500.f, 0.45f);
+    swell(dry, DISSOLVE - 2.f, DISSOLVE, DISSOLVE + 2.5f, 150.f, 1800.f, 0.35f);
 
     Song out = dry;
     mix_into(out, reverb(dry, 0.9f, 0.35f), 0.9f);
@@ -112,7 +118,7 @@ Song compose_drone()
     size_t n = out.left.size();
     for (size_t i = 0; i < n; ++i) {
         float t = (float)i / RATE;
-        float g = std::fmin(1.f, t / 1.5f) * (1.f - ramp(t, 41.5f, END - 0.1f));
+        float g = std::fmin(1.f, t / 1.5f) * (1.f - ramp(t, END - 4.5f, END - 0.1f));
         out.left[i] *= g;
         out.right[i] *= g;
     }

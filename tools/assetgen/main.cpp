@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -32,8 +33,9 @@ namespace {
 
 // Every output gets its temporary before any thread starts, interrupts held
 // meanwhile, so that an interrupt finds them all: it removes them and ends
-// the generator (only async-signal-safe calls in the handler).
-const size_t most_outputs = 8;
+// the generator (only async-signal-safe calls in the handler). The most is
+// the data table's files (the icon is one file on its own).
+const size_t most_outputs = data_count;
 char temp_names[most_outputs][4096];
 volatile sig_atomic_t temp_count;
 std::vector<staged> outputs;
@@ -59,7 +61,8 @@ bool stage_outputs(const std::vector<std::string>& paths, sigset_t& was)
     signal(SIGTERM, interrupted);
     for (const std::string& path : paths) {
         staged s;
-        std::string error = path + ": name too long";
+        std::string error = outputs.size() == most_outputs ? path + ": more outputs than the data table has files"
+                                                           : path + ": name too long";
         if (outputs.size() == most_outputs || !stage_file(path, s, error) || s.temp.size() >= sizeof temp_names[0]) {
             std::fprintf(stderr, "assetgen: %s\n", error.c_str());
             discard(s);
@@ -93,6 +96,14 @@ bool write_whole(const std::string& path, const std::function<bool(const std::st
     return false;
 }
 
+// Removes `path`'s temporary: it will not be written.
+void discard_output(const std::string& path)
+{
+    for (const staged& s : outputs)
+        if (s.target == path)
+            discard(s);
+}
+
 std::mutex report_lock;
 bool all_ok = true;
 
@@ -104,10 +115,33 @@ void report(const std::string& path, bool ok, const std::string& what)
     if (!ok) all_ok = false;
 }
 
+// The pictures' drawers, by the data table's paths (pictures.h).
+const std::pair<const char*, Image (*)()> drawers[] = {
+    {font_path, draw_font_strip},       {cross_path, draw_cross},   {zipper_path, draw_zipper},
+    {pitkahatti_path, draw_pitkahatti}, {tausta_path, draw_tausta}, {satan_path, draw_satan},
+};
+
+// The sounds besides the two songs mastered together, by the data table's
+// paths (music.h): each encoded as composed.
+const std::vector<std::pair<const char*, Song (*)()>> composers = {};
+
+Image (*drawer(const char* path))()
+{
+    for (auto& d : drawers)
+        if (std::strcmp(d.first, path) == 0)
+            return d.second;
+    return nullptr;
+}
+
 void picture(const std::string& dir, const char* name, Image (*draw)())
 {
-    Image img = draw();
     std::string path = dir + "/" + name;
+    if (!draw) {
+        discard_output(path);
+        report(path, false, "no drawer for it in tools/assetgen/main.cpp");
+        return;
+    }
+    Image img = draw();
     bool ok = write_whole(path, [&](const std::string& temp) { return write_png(temp, img); });
     report(path, ok, std::to_string(img.w) + "x" + std::to_string(img.h));
 }
@@ -146,8 +180,8 @@ int main(int argc, char** argv)
         return 1;
     }
     std::vector<std::string> paths;
-    for (const char* f : data_files)
-        paths.push_back(dir + "/" + f);
+    for (const data_file& d : data_table)
+        paths.push_back(dir + "/" + d.path);
     sigset_t was;
     if (!stage_outputs(paths, was))
         return 1;
@@ -156,11 +190,10 @@ int main(int argc, char** argv)
     // must not clip), so both are synthesised first, then encoded in parallel.
     Song drone, beat;
     std::thread synth_drone([&] { drone = compose_drone(); });
-    std::vector<std::pair<const char*, Image (*)()>> pictures = {
-        {font_path, draw_font_strip},         {cross_path, draw_cross},   {zipper_path, draw_zipper},
-        {pitkahatti_path, draw_pitkahatti},   {tausta_path, draw_tausta}, {satan_path, draw_satan}};
     std::thread painter([&] {
-        for (auto& p : pictures) picture(dir, p.first, p.second);
+        for (const data_file& d : data_table)
+            if (is_picture(d))
+                picture(dir, d.path, drawer(d.path));
     });
     sigprocmask(SIG_SETMASK, &was, NULL);
     beat = compose_beat();
@@ -173,6 +206,18 @@ int main(int argc, char** argv)
     };
     std::thread enc([&] { encode(drone, sample_path, 0x5a4d5001); });
     encode(beat, paras_path, 0x5a4d5002);
+    int serial = 0x5a4d5003;
+    for (const data_file& d : data_table) {
+        if (d.kind != sound_file || d.path == sample_path || d.path == paras_path)
+            continue;
+        auto c = std::find_if(composers.begin(), composers.end(), [&](auto& c) { return std::strcmp(c.first, d.path) == 0; });
+        if (c == composers.end()) {
+            discard_output(dir + "/" + d.path);
+            report(dir + "/" + d.path, false, "no composer for it in tools/assetgen/main.cpp");
+            continue;
+        }
+        encode(c->second(), d.path, serial++);
+    }
     enc.join();
     painter.join();
     return all_ok ? 0 : 1;

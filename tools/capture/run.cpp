@@ -82,8 +82,8 @@ bool enter_data_dir(const std::string& dir, std::string& error)
 std::vector<std::string> missing_data_files(const std::string& dir)
 {
     std::vector<std::string> missing;
-    for (const char* f : data_files)
-        if (access((dir + "/" + f).c_str(), R_OK) != 0)
-            missing.push_back(f);
+    for (const data_file& d : data_table)
+        if (access((dir + "/" + d.path).c_str(), R_OK) != 0)
+            missing.push_back(d.path);
     return missing;
 }

@@ -1,6 +1,6 @@
 // 64-bit FNV-1a: a quick, well-spread digest of bytes, for telling frames and
-// files apart (not for security). Plain C++ with no library under it, so the
-// native build and the browser's SDL layer include the same one.
+// files apart (not for security), for the tools and the tests. Plain C++ with
+// no library under it.
 //
 //     uint64_t h = fnv1a(fnv1a_start, bytes, size);
 //     for (uint32_t pixel : pixels) h = fnv1a_word(h, pixel);

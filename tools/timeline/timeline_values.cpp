@@ -1,38 +1,48 @@
 // timeline_values: the timeline's marks and the run's length as timeline.h
-// gives them, for what cannot include a header: the
-// scripts, the man pages and the release's notes.
+// gives them, for what cannot include a header: the scripts, the man pages,
+// the platforms' texts, the release's notes and the docs' table.
 //
 //   timeline_values               prints NAME=VALUE lines, for a shell's eval
+//   timeline_values --table       prints docs/architecture.md's timeline table
 //   timeline_values IN OUT        writes IN to OUT with each @NAME@ replaced
 //                                 by its value (a temporary, renamed on success)
 #include "timeline.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+struct row {
+    const char* name;
+    long long value;
+    const char* what;
+};
+// Every `const Uint32 NAME = ...; // what` line of timeline.h, in its order.
+static const row rows[] = {
+#include "timeline_rows.h"
+};
+
 static std::vector<std::pair<std::string, std::string>> values()
 {
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const row& r : rows)
+        all.push_back({r.name, std::to_string(r.value)});
+    // Only for texts: the run's length in whole seconds, as the texts give
+    // it; run_length in seconds (a captured sound track's length); the
+    // compared stills as a list.
     char seconds[32];
     snprintf(seconds, sizeof seconds, "%u.%02u", (unsigned)(run_length / 1000), (unsigned)(run_length % 1000 / 10));
-    auto n = [](Uint32 v) { return std::to_string(v); };
-    return {
-        {"opening_after", n(opening_after)},
-        {"paras_cue", std::to_string(paras_cue)},
-        {"second_after", n(second_after)},
-        {"timeline_end", n(timeline_end)},
-        {"timeline_seconds", n(timeline_end / 1000)}, // the run's length in whole seconds, as the texts give it
-        {"opening_first_frame", n(opening_first_frame)},
-        {"opening_last_frame", n(opening_last_frame)},
-        {"second_first_frame", n(second_first_frame)},
-        {"last_frame", n(last_frame)},
-        {"run_frames", n(run_frames)},
-        {"run_length", n(run_length)},
-        {"run_seconds", seconds}, // run_length in seconds: the captured sound track's length
-    };
+    all.push_back({"timeline_seconds", std::to_string(timeline_end / 1000)});
+    all.push_back({"run_seconds", seconds});
+    std::string list;
+    for (Uint32 at : compared_stills)
+        list += (list.empty() ? "" : ",") + std::to_string(at);
+    all.push_back({"compared_stills", list});
+    return all;
 }
 
 int main(int argc, char** argv)
@@ -42,8 +52,14 @@ int main(int argc, char** argv)
             printf("%s=%s\n", v.first.c_str(), v.second.c_str());
         return 0;
     }
+    if (argc == 2 && strcmp(argv[1], "--table") == 0) {
+        printf("| name | value | what |\n|---|---|---|\n");
+        for (const row& r : rows)
+            printf("| `%s` | %lld | %s |\n", r.name, r.value, r.what);
+        return 0;
+    }
     if (argc != 3) {
-        fprintf(stderr, "usage: timeline_values [TEMPLATE OUT]\n");
+        fprintf(stderr, "usage: timeline_values [--table | TEMPLATE OUT]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);

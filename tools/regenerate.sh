@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Rewrites what records the timeline's values, after the timeline or the
+# scene table has changed: the golden frames' digests
+# (tests/capture/golden.txt), docs/architecture.md's timeline table and
+# README.md's run length. Builds what it runs first.
+#   tools/regenerate.sh BUILD_DIR
+set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: tools/regenerate.sh BUILD_DIR" >&2; exit 2; }
+build=$1
+cd "$(dirname "$0")/.."
+cmake --build "$build" -j"$(nproc)" --target capture_tests timeline_values >/dev/null
+CAPTURE_GOLDEN_UPDATE=1 "$build/tests/capture/capture_tests" --gtest_filter=Golden.EveryPhaseMatchesItsDigest
+tests/docs_test.sh "$build" --update
