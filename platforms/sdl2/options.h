@@ -1,11 +1,11 @@
-// demo.exe's options: the program's own (--window), and the driven clock's,
+// The SDL2 targets' options: the program's own (--window), and the driven clock's,
 // as the capture program names them and the page takes them in its address.
 #pragma once
 
 #include <string>
 #include <vector>
 
-struct windows_options {
+struct demo_options {
     bool window = false;
     bool help = false;
     std::vector<int> stills; // clock readings, ascending, one remainder mod 40
@@ -13,9 +13,10 @@ struct windows_options {
     std::string out_dir;     // where the stills go
 };
 
-extern windows_options options;
+extern demo_options options;
 
-// False, with the reason, for an option or value demo.exe does not take.
-bool parse_options(int argc, char** argv, windows_options& o, std::string& error);
+// False, with the reason, for an option or value the program does not take.
+bool parse_options(int argc, char** argv, demo_options& o, std::string& error);
 
-extern const char usage[];
+// The help text (--help).
+std::string usage();
