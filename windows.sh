@@ -28,5 +28,5 @@ out=build-windows/demo
 
 tools/copy_data.sh build/run $out
 cp platforms/windows/README.txt $out/README.txt
-platforms/windows/notices.sh "$sdl2" >$out/LICENSE.tmp && mv $out/LICENSE.tmp $out/LICENSE
+platforms/sdl2/notices.sh windows "$sdl2" >$out/LICENSE.tmp && mv $out/LICENSE.tmp $out/LICENSE
 echo "built $out/demo.exe: $(($(stat -c %s $out/demo.exe) / 1024)) KB, with its data beside it" >&2
