@@ -8,15 +8,15 @@
 # X11, Wayland, ALSA and PulseAudio (PipeWire through its PulseAudio server)
 # are loaded at run time where the machine has them (SDL2's *_SHARED options,
 # on by default); no joysticks, haptics, sensors, Vulkan or KMSDRM. The
-# dynamic API is off, as for Windows.
+# dynamic API is off (platforms/sdl2/source.sh).
 # Prints that folder (its include/ and lib/) on standard output; the build's
 # own lines go to standard error. Needs root (the build root's chroot).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. platforms/sdl2/source.sh
 . platforms/linux/in_root.sh
 
-version=$(dpkg-query -W -f='${source:Version}' libsdl2-2.0-0 2>/dev/null || true)
-[ -n "$version" ] || { echo "platforms/linux/sdl2.sh: libsdl2-2.0-0 is not installed (tools/install-deps.sh linux installs it)" >&2; exit 1; }
+version=$(sdl2_version platforms/linux/sdl2.sh)
 root=$(platforms/linux/build_root.sh)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/demo
 options=(-DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_RPATH=OFF
@@ -36,13 +36,7 @@ inside=/tmp/$(basename "$work")
 trap 'in_root_release "$root"; rm -rf "$work"' EXIT
 start=$SECONDS
 {
-  source tools/deb_source.sh
-  deb_source_init "$work/apt" >/dev/null
-  deb_source_fetch libsdl2 "$version" "$work/src" >"$work/fetch.log" 2>&1 ||
-    { cat "$work/fetch.log"; echo "platforms/linux/sdl2.sh: the libsdl2 source package could not be fetched"; exit 1; }
-  sed -i 's/^#define SDL_DYNAMIC_API 1$/#define SDL_DYNAMIC_API 0/' "$work/src/src/dynapi/SDL_dynapi.h"
-  grep -q '^#define SDL_DYNAMIC_API 0$' "$work/src/src/dynapi/SDL_dynapi.h" ||
-    { echo "platforms/linux/sdl2.sh: SDL_dynapi.h has no SDL_DYNAMIC_API to turn off"; exit 1; }
+  sdl2_source "$work" "$work/src"
   flags="-ffile-prefix-map=$inside/src=sdl2"
   in_root "$root" cmake -S "$inside/src" -B "$inside/build" -DCMAKE_INSTALL_PREFIX="$inside/prefix" \
     -DCMAKE_C_FLAGS="$flags" "${options[@]}" >"$work/configure.log" 2>&1 ||
