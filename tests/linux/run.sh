@@ -11,7 +11,10 @@
 #   driver writes what the device plays), left alone it ends by itself with
 #   status 0; Escape ends it, on a machine with no sound at all (no audio
 #   back end loads), where it plays silent and says so; closing the window
-#   ends it.
+#   ends it;
+# - in a Debian 13 root with weston and Mesa's EGL, played on Wayland
+#   (weston's X11 back end on the Xvfb): it ends by itself with status 0 at
+#   25 frames a second, both sounds on their marks.
 # Every wait is a poll for what the program shows with a deadline. Needs root
 # (the roots are chroots).
 set -euo pipefail
@@ -42,16 +45,22 @@ roots=()
 for suite in bullseye trixie; do
   roots+=("$(platforms/linux/root.sh $suite "${x_clients[@]}")")
 done
+# A Wayland compositor that runs as an X11 client (SDL2 2.26 cannot run on
+# a compositor without a seat, as a headless one is), and Mesa's EGL, which
+# SDL2 needs on Wayland even to draw in software.
+wayland_root=$(platforms/linux/root.sh trixie "${x_clients[@]}" weston libegl1 libegl-mesa0 libgl1-mesa-dri \
+  libwayland-client0 libwayland-cursor0 libwayland-egl1)
+roots+=("$wayland_root")
 
 . platforms/linux/in_root.sh
 scratch=$(mktemp -d)
-xvfb_pid= wm_pid= demo_pid= root=
+xvfb_pid= wm_pid= demo_pid= weston_pid= root=
 # Under set -e a failing kill or wait (a process already gone) would end the
 # trap and turn a passed run into a failed one: each is allowed to fail.
 cleanup() {
   local pid r
-  for pid in $demo_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $demo_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
+  for pid in $demo_pid $weston_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $demo_pid $weston_pid $xvfb_pid; do wait "$pid" 2>/dev/null || true; done
   for r in "${roots[@]}"; do
     in_root_release "$r"
     rm -rf "$r/tmp/demo-test"
@@ -130,7 +139,7 @@ start_playing() { # audio, options
   local audio=$1
   shift
   rm -f "$inside/audio.raw"
-  local env=(DISPLAY="$display" DEMO_SOUND_LOG=1)
+  local env=(DISPLAY="$display" DEMO_SOUND_LOG=1 ${PLAY_ENV[@]+"${PLAY_ENV[@]}"})
   [ "$audio" = disk ] && env+=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/tmp/demo-test/audio.raw)
   in_root_mount "$root"
   chroot "$root" env -i -C /tmp HOME=/root PATH=/usr/bin:/bin "${env[@]}" /tmp/demo-test/played/demo "$@" \
@@ -196,7 +205,19 @@ frames() {
           printf "%d %d %.1f %d %d %d\n", n - 2, good, (n > 2 ? s / (n - 2) : 0), min, max, last }'
 }
 
-for root in "${roots[@]}"; do
+check_alone() { # what the run left alone showed
+  # Both sounds at their moments on the demo's clock: the first once the
+  # display and the sound device are open, before the opening scene (2000
+  # ms); the second 2.5 s into it: 4500 ms, and later by the time the
+  # opening's pictures take to load on its first frame, so within a second.
+  [ -n "${second:-}" ] && [ "$first" -lt 2000 ] && [ "$second" -ge 4500 ] && [ "$second" -le 5500 ] ||
+    fail "$suite: alone: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
+  read -r reports good average min max last < <(frames)
+  [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge 45 ] ||
+    fail "$suite: alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
+}
+
+for root in "${roots[@]:0:2}"; do
   suite=$(cat "$root/etc/debian_version")
   suite="Debian $suite"
   inside=$root/tmp/demo-test
@@ -218,15 +239,7 @@ for root in "${roots[@]}"; do
   copy "$inside/played"
   constant_sounds "$inside/played/data"
   play alone disk
-  # Both sounds at their moments on the demo's clock: the first once the
-  # display and the sound device are open, before the opening scene (2000
-  # ms); the second 2.5 s into it: 4500 ms, and later by the time the
-  # opening's pictures take to load on its first frame, so within a second.
-  [ -n "${second:-}" ] && [ "$first" -lt 2000 ] && [ "$second" -ge 4500 ] && [ "$second" -le 5500 ] ||
-    fail "$suite: alone: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
-  read -r reports good average min max last < <(frames)
-  [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge 45 ] ||
-    fail "$suite: alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
+  check_alone
   echo "$suite: played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
     "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock"
   play escape none
@@ -235,3 +248,39 @@ for root in "${roots[@]}"; do
   echo "$suite: played in a window, closed: ended with 0 $ended ms after the close message"
   rm -rf "$inside"
 done
+
+# --- On Wayland: weston in a window of the Xvfb, the demo in weston ---
+root=$wayland_root
+suite="Debian $(cat "$root/etc/debian_version"), Wayland"
+inside=$root/tmp/demo-test
+rm -rf "$inside"
+mkdir -p "$inside/xdg"
+chmod 700 "$inside/xdg"
+copy "$inside/played"
+constant_sounds "$inside/played/data"
+in_root_mount "$root"
+chroot "$root" env -i HOME=/root PATH=/usr/bin:/bin DISPLAY="$display" XDG_RUNTIME_DIR=/tmp/demo-test/xdg \
+  weston --backend=x11-backend.so --socket=wayland-demo --width=1024 --height=768 --use-pixman \
+  >"$scratch/weston.log" 2>&1 &
+weston_pid=$!
+poll 30 test -S "$inside/xdg/wayland-demo" || fail "$suite: weston did not start: $(cat "$scratch/weston.log")"
+PLAY_ENV=(SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-demo XDG_RUNTIME_DIR=/tmp/demo-test/xdg)
+# weston's own window is the one to find; the demo's is inside it.
+start_playing disk
+running() { kill -0 "$demo_pid" 2>/dev/null; }
+gone() { ! running; }
+poll 150 gone || fail "$suite: the demo still runs 150 s after its start"
+status=0
+wait "$demo_pid" || status=$?
+demo_pid=
+[ $status -eq 0 ] || fail "$suite: status $status: $(cat "$scratch/play.err")"
+first=$(sed -n 's/^sound 0 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
+second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
+check_alone
+echo "$suite: played full screen, left alone: $average frames a second ($min to $max," \
+  "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock"
+kill "$weston_pid" 2>/dev/null || true
+wait "$weston_pid" 2>/dev/null || true
+weston_pid=
+in_root_release "$root"
+rm -rf "$inside"
