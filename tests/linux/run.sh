@@ -74,7 +74,11 @@ trap "exit 1" TERM INT HUP
 # In the root, the folder /tmp/demo-test (here $inside) holds the demo's
 # copies and what it writes; commands run from /tmp, not the demo's folder.
 copy() { rm -rf "$1" && mkdir -p "$1" && cp -r build-linux/demo/. "$1/"; }
-run() { IN_ROOT_DIR=/tmp in_root "$root" "$@"; }
+# With SDL's dummy video and audio drivers, from /tmp.
+headless() {
+  local IN_ROOT_ENV=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy) IN_ROOT_DIR=/tmp
+  in_root "$root" "$@"
+}
 
 compare_stills() { # seed readings
   local seed=$1 readings=$2 dir=$scratch/stills-$1 ms n
@@ -82,7 +86,7 @@ compare_stills() { # seed readings
   [ -d "$dir/native" ] || { mkdir -p "$dir/native" &&
     build/capture --still "$readings" --out-dir "$dir/native" --data build/run --seed "$seed" >/dev/null 2>"$dir/capture.err"; } ||
     fail "the native stills at seed $seed: $(cat "$dir/capture.err")"
-  IN_ROOT_ENV=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy) run /tmp/demo-test/demo/demo --still "$readings" \
+  headless /tmp/demo-test/demo/demo --still "$readings" \
     --seed "$seed" --out-dir demo-test/stills-$seed >"$dir/out" 2>"$dir/err" || fail "$suite: stills at seed $seed: status $?: $(cat "$dir/err")"
   for ms in ${readings//,/ }; do
     local name=still-$(printf %05d "$ms").png
@@ -102,7 +106,7 @@ fault() { # file how expected-stream expected-line
     half) head -c $(($(stat -c %s "$faults/$file") / 2)) "build/run/$file" >"$faults/$file" ;;
   esac
   mkdir -p "$inside/out"
-  IN_ROOT_ENV=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy) run /tmp/demo-test/faults/demo --still 20000 --seed 1 \
+  headless /tmp/demo-test/faults/demo --still 20000 --seed 1 \
     --out-dir demo-test/out >"$scratch/fault.out" 2>"$scratch/fault.err" || fail "$suite: $file $how: status $?"
   grep -qxF "$line" "$scratch/fault.$stream" ||
     fail "$suite: $file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
