@@ -21,8 +21,30 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 fail() { echo "tests/linux/run.sh: $*" >&2; exit 1; }
 
+# The roots (cached; the first time, minutes each, most of it waiting on
+# downloads) are made while the demo is built.
+# A desktop's X client libraries and nothing of SDL's:
+x_clients=(libx11-6 libxext6 libxcursor1 libxrandr2 libxi6 libxss1 libxkbcommon0)
+# a Wayland compositor that runs as an X11 client (SDL2 2.26 cannot run on a
+# compositor without a seat, as a headless one is), and Mesa's EGL with
+# glvnd's libGL, which SDL2 needs on Wayland even to draw in software.
+wayland=(weston libegl1 libegl-mesa0 libgl1-mesa-dri libwayland-client0 libwayland-cursor0 libwayland-egl1 libgl1)
+made=$(mktemp -d)
+making=()
+for recipe in "bullseye ${x_clients[*]}" "trixie ${x_clients[*]}" "trixie ${x_clients[*]} ${wayland[*]}"; do
+  # shellcheck disable=SC2086 # a suite and its packages, one word each
+  platforms/linux/root.sh $recipe >"$made/${#making[@]}" 2>"$made/${#making[@]}.err" &
+  making+=($!)
+done
 ./linux.sh
 cmake --build build -j"$(nproc)" --target capture close_window >/dev/null
+roots=()
+for i in "${!making[@]}"; do
+  wait "${making[$i]}" || { cat "$made/$i.err" >&2; fail "a root could not be made"; }
+  roots+=("$(cat "$made/$i")")
+done
+rm -rf "$made"
+wayland_root=${roots[2]}
 bin=build-linux/demo/demo
 
 # --- What it links ---
@@ -38,19 +60,6 @@ done
 glibc=$(objdump -T $bin | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n1)
 printf '%s\n' "$glibc" GLIBC_2.31 | sort -V -C || fail "$bin needs $glibc, newer than GLIBC_2.31"
 echo "$bin: $size bytes, needs $needed(up to $glibc)"
-
-# The roots: a desktop's X client libraries and nothing of SDL's.
-x_clients=(libx11-6 libxext6 libxcursor1 libxrandr2 libxi6 libxss1 libxkbcommon0)
-roots=()
-for suite in bullseye trixie; do
-  roots+=("$(platforms/linux/root.sh $suite "${x_clients[@]}")")
-done
-# A Wayland compositor that runs as an X11 client (SDL2 2.26 cannot run on
-# a compositor without a seat, as a headless one is), and Mesa's EGL, which
-# SDL2 needs on Wayland even to draw in software.
-wayland_root=$(platforms/linux/root.sh trixie "${x_clients[@]}" weston libegl1 libegl-mesa0 libgl1-mesa-dri \
-  libwayland-client0 libwayland-cursor0 libwayland-egl1)
-roots+=("$wayland_root")
 
 . platforms/linux/in_root.sh
 scratch=$(mktemp -d)
