@@ -79,6 +79,7 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 1" TERM INT HUP
 . tests/poll.sh
+. tests/sdl2_runs.sh
 
 # In the root, the folder /tmp/demo-test (here $inside) holds the demo's
 # copies and what it writes; commands run from /tmp, not the demo's folder.
@@ -128,21 +129,6 @@ display=:$(head -n1 "$scratch/display")
 export DISPLAY=$display
 evilwm >/dev/null 2>&1 &
 wm_pid=$!
-
-# Two sounds whose samples stand still at two levels, so that what the device
-# played shows each sound in it, alone and mixed with the other.
-constant_sounds() {
-  python3 - "$1" <<'PY'
-import struct, sys
-for name, level in (("sample.ogg", 8000), ("paras.ogg", 1000)):
-    frames = 44100 * 8
-    data = struct.pack("<hh", level, level) * frames
-    with open(f"{sys.argv[1]}/{name}", "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 4, 16))
-        f.write(b"data" + struct.pack("<I", len(data)) + data)
-PY
-}
 
 # The program in the root, in the background: its pid is the demo's (chroot
 # and env each run the next in their place). AUDIO is disk (what the device
@@ -197,25 +183,11 @@ play() { # alone|escape|close, disk|none, the demo's options
   first=$(sed -n 's/^sound 0 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
   second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
   if [ "$audio" = disk ]; then
-    # The device played the first alone, then both mixed.
-    heard=$(od -An -v -t d2 -w4 "$inside/audio.raw" | awk '$1 == 8000 { a = 1 } $1 == 9000 { b = 1 } END { print a + b }')
-    [ "$heard" = 2 ] || fail "$suite: $mode: the device did not play the first sound alone and then both"
+    heard_both "$inside/audio.raw" || fail "$suite: $mode: the device did not play the first sound alone and then both"
   else
     grep -q '^demo: no sound (.*): playing silent$' "$scratch/play.err" ||
       fail "$suite: $mode: with no audio back end, no word of it: $(cat "$scratch/play.err")"
   fi
-}
-
-# The frame report: pairs of lines, frames in the last second then the clock
-# in seconds; the first report's and the last's seconds are left out. The
-# pace is 25 frames a second: no second may hold more than 26 (a report
-# comes after a little over a second), and on average at least 20 (fewer
-# only where the machine, busy with other work, cannot draw them).
-frames() {
-  grep -vx moi "$scratch/play.out" | awk '
-    NR % 2 == 1 { count[++n] = $1 } NR % 2 == 0 { last = $1 }
-    END { min = 99; for (i = 2; i < n; i++) { s += count[i]; if (count[i] > max) max = count[i]; if (count[i] < min) min = count[i]; if (count[i] >= 24) good++ }
-          printf "%d %d %.1f %d %d %d\n", n - 2, good, (n > 2 ? s / (n - 2) : 0), min, max, last }'
 }
 
 check_alone() { # what the run left alone showed
@@ -225,7 +197,7 @@ check_alone() { # what the run left alone showed
   # opening's pictures take to load on its first frame, so within a second.
   [ -n "${second:-}" ] && [ "$first" -lt 2000 ] && [ "$second" -ge 4500 ] && [ "$second" -le 5500 ] ||
     fail "$suite: alone: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
-  read -r reports good average min max last < <(frames)
+  read -r reports good average min max last < <(frames "$scratch/play.out")
   [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge 45 ] ||
     fail "$suite: alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
 }
@@ -239,14 +211,8 @@ for root in "${roots[@]:0:2}"; do
   copy "$inside/demo"
   [ -z "$(find "$root" -xdev -name 'libSDL*' -print -quit)" ] || fail "$suite: the root holds an SDL library"
 
-  compare_stills 1 1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,46040
-  compare_stills 20261215 26000,30000,33000,36000
-
-  fault data/cross.png missing err "data/cross.png: cannot load picture: Couldn't open data/cross.png"
-  fault data/tausta.png text err "data/tausta.png: cannot load picture: Unsupported image format"
-  fault data/satan.png half err "data/satan.png: cannot load picture: file ends inside its IDAT chunk"
-  fault data/sample.ogg missing out "Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg"
-  fault data/sample.ogg text out "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type"
+  all_stills
+  all_faults
   echo "$suite: missing and broken data files: the native messages"
 
   copy "$inside/played"

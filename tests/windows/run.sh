@@ -34,6 +34,7 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 1" TERM INT HUP
 . tests/poll.sh
+. tests/sdl2_runs.sh
 
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
@@ -63,8 +64,7 @@ compare_stills() { # seed readings
   done
   echo "stills at seed $seed, $readings: 0 pixels differ"
 }
-compare_stills 1 1000,3000,4320,8000,12000,20000,24000,30000,36000,42000,46040
-compare_stills 20261215 26000,30000,33000,36000
+all_stills
 
 # --- Missing and broken data files: the native messages ---
 faults=$scratch/faults
@@ -83,11 +83,7 @@ fault() { # file how expected-stream expected-line
   grep -qxF "$line" "$scratch/fault.$stream" ||
     fail "$file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
 }
-fault data/cross.png missing err "data/cross.png: cannot load picture: Couldn't open data/cross.png"
-fault data/tausta.png text err "data/tausta.png: cannot load picture: Unsupported image format"
-fault data/satan.png half err "data/satan.png: cannot load picture: file ends inside its IDAT chunk"
-fault data/sample.ogg missing out "Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg"
-fault data/sample.ogg text out "Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type"
+all_faults
 echo "missing and broken data files: the native messages"
 
 # --- Played in real time, in a window under Xvfb ---
@@ -103,20 +99,10 @@ export DISPLAY=:$(head -n1 "$scratch/display")
 evilwm >/dev/null 2>&1 &
 wm_pid=$!
 
-# Two sounds whose samples stand still at two levels, so that what the device
-# played shows each sound in it, alone and mixed with the other.
+# The two sounds replaced by two constant levels (tests/sdl2_runs.sh).
 played=$scratch/played
 copy "$played"
-python3 - "$played/data" <<'PY'
-import struct, sys
-for name, level in (("sample.ogg", 8000), ("paras.ogg", 1000)):
-    frames = 44100 * 8
-    data = struct.pack("<hh", level, level) * frames
-    with open(f"{sys.argv[1]}/{name}", "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 4, 16))
-        f.write(b"data" + struct.pack("<I", len(data)) + data)
-PY
+constant_sounds "$played/data"
 
 # SDL2's software renderer: Xvfb has no graphics card, and Direct3D through
 # Wine's OpenGL on Mesa's software rasteriser costs more than a frame's 40 ms.
@@ -163,22 +149,9 @@ play() { # alone|escape|close, demo.exe's options
   [ "$mode" = escape ] && xdotool keyup Escape
   [ $status -eq 0 ] || fail "$mode: status $status: $(cat "$scratch/play.err")"
   # The device played the first alone, then both mixed.
-  heard=$(od -An -v -t d2 -w4 "$scratch/audio.raw" | awk '$1 == 8000 { a = 1 } $1 == 9000 { b = 1 } END { print a + b }')
-  [ "$heard" = 2 ] || fail "$mode: the device did not play the first sound alone and then both"
+  heard_both "$scratch/audio.raw" || fail "$mode: the device did not play the first sound alone and then both"
   first=$(sed -n 's/^sound 0 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
   second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
-}
-
-# The frame report: pairs of lines, frames in the last second then the clock
-# in seconds; the first report's and the last's seconds are left out. The
-# pace is 25 frames a second: no second may hold more than 26 (a report
-# comes after a little over a second), and on average at least 20 (fewer
-# only where the machine, busy with other work, cannot draw them).
-frames() {
-  grep -vx moi "$scratch/play.out" | awk '
-    NR % 2 == 1 { count[++n] = $1 } NR % 2 == 0 { last = $1 }
-    END { min = 99; for (i = 2; i < n; i++) { s += count[i]; if (count[i] > max) max = count[i]; if (count[i] < min) min = count[i]; if (count[i] >= 24) good++ }
-          printf "%d %d %.1f %d %d %d\n", n - 2, good, (n > 2 ? s / (n - 2) : 0), min, max, last }'
 }
 
 # The first window of a Wine session waits for Wine's desktop to start,
@@ -197,7 +170,7 @@ play alone
 # idle machine, ten times that on a busy one), so within a second.
 [ -n "${second:-}" ] && [ "$first" -lt 2000 ] && [ "$second" -ge 4500 ] && [ "$second" -le 5500 ] ||
   fail "alone: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
-read -r reports good average min max last < <(frames)
+read -r reports good average min max last < <(frames "$scratch/play.out")
 [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge 45 ] ||
   fail "alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
 echo "played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
