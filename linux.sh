@@ -10,6 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 [ $# -eq 0 ] || { echo "usage: ./linux.sh" >&2; exit 2; }
+[ "$(id -u)" -eq 0 ] || { echo "./linux.sh: needs root: it builds in a Debian 11 root (debootstrap, chroot, mount)" >&2; exit 1; }
 
 tools/install-deps.sh linux
 export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
