@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The portable Linux build in minimal Debian 11 and Debian 13 roots that hold
 # no SDL, only the X client libraries a desktop has: builds it (linux.sh),
-# checks what it links, then in each root
+# checks what it links and its options, then in each root
 # - stills on a driven clock with SDL's dummy drivers, compared pixel for
 #   pixel with the native capture program's at the browser tests' readings
 #   (seed 1) and through the dissolve at another seed;
@@ -201,6 +201,29 @@ check_alone() { # what the run left alone showed
   [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge 45 ] ||
     fail "$suite: alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
 }
+
+# --- Options: the help, and what it refuses, with their statuses ---
+root=${roots[0]}
+inside=$root/tmp/demo-test
+rm -rf "$inside"
+copy "$inside/demo"
+# A still that cannot be put in its place: a folder holds its name.
+mkdir -p "$inside/blocked/still-01000.png/inside"
+option() { # status line, the demo's options
+  local want=$1 line=$2 status=0
+  shift 2
+  headless /tmp/demo-test/demo/demo "$@" >"$scratch/option.out" 2>&1 || status=$?
+  [ "$status" = "$want" ] && grep -qxF -- "$line" "$scratch/option.out" ||
+    fail "demo $*: status $status and not \"$line\" (wanted status $want): $(cat "$scratch/option.out")"
+}
+option 0 "Reads font.png and data/ from the folder demo is in." --help
+option 2 'demo: unknown option "--fast" (demo --help lists the options)' --fast
+option 2 "demo: --still needs --out-dir DIR" --still 1000
+option 2 "demo: --out-dir: /tmp/nowhere is not a folder" --still 1000 --out-dir nowhere
+option 1 "demo: cannot write /tmp/demo-test/blocked/still-01000.png" --still 1000 --out-dir demo-test/blocked
+[ -d "$inside/blocked/still-01000.png/inside" ] && [ -z "$(find "$inside/blocked" -name '.*.tmp')" ] ||
+  fail "a still that could not be written left its folder's contents changed"
+echo "options: the help, unknown and incomplete options, a missing folder, a still that cannot be written"
 
 for root in "${roots[@]:0:2}"; do
   suite=$(cat "$root/etc/debian_version")
