@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes a release into dist/: the Debian package, the one-file page, the
-# served site as a zip, demo.exe with its data as a zip, the video, four
+# served site as a zip, demo.exe with its data as a zip, the portable Linux
+# folder as a tarball, the video, four
 # screenshots, the source tarball, a release note and SHA256SUMS. Installs
 # what it needs (tools/install-deps.sh) and builds,
 # through ccache, only what goes into them. Every file's time is the last commit's (SOURCE_DATE_EPOCH),
@@ -11,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 [ $# -eq 0 ] || { echo "usage: ./release.sh" >&2; exit 2; }
 
-steps=9 step=0
+steps=10 step=0
 progress() { step=$((step + 1)); echo "release: [$step/$steps] $*" >&2; }
 
 progress "installing what the release needs"
@@ -76,6 +77,18 @@ mkdir "$scratch/$windows"
 cp -r build-windows/demo/. "$scratch/$windows/"
 zip_folder "$windows"
 
+# The portable Linux build beside its data, README.txt, LICENSE and desktop
+# entry, in a folder of its own: sorted, one time, root's, gzip without a name.
+progress "building and packing the Linux version"
+./linux.sh
+linux=demo-$version-linux-x86_64
+mkdir "$scratch/$linux"
+cp -r build-linux/demo/. "$scratch/$linux/"
+find "$scratch/$linux" -type d -exec chmod 755 {} + -o -type f -exec chmod 644 {} +
+chmod 755 "$scratch/$linux/demo"
+(cd "$scratch" && tar --format=gnu --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+  -cf - "$linux") | gzip -n -9 >"$out/$linux.tar.gz"
+
 # The capture's default output, H.264 and AAC.
 progress "rendering the video"
 $build/capture --out "$out/demo-$version.mp4" >/dev/null
@@ -121,6 +134,12 @@ $windows.zip
     demo.exe in the folder $windows (full screen; Escape ends it;
     "demo --window" from a command prompt for a window). Nothing to
     install. README.txt inside says more.
+
+$linux.tar.gz
+    The demo for 64-bit PC Linux, any distribution with glibc 2.31 or later
+    (Debian 11, Ubuntu 20.04 and since): unpack it anywhere and run ./demo
+    in the folder $linux (full screen; Escape ends it; ./demo --window
+    for a window). Nothing to install. README.txt inside says more.
 
 $deb
     The demo and its capture program for Debian 12 (amd64):

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs all tests: the suite in a Release build, the
-# browser's, demo.exe's under Wine, then the suite again under
+# browser's, demo.exe's under Wine, the portable Linux build's in Debian 11
+# and 13 roots, then the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, then one full timeline
 # under valgrind's memcheck, then the fuzz targets' corpora.
 set -euo pipefail
@@ -43,6 +44,7 @@ stage "SDL2 for Windows (platforms/windows/sdl2.sh, once per version)" sdl2_for_
 stage "Release tests (ctest in build/)" release_tests
 stage "Browser tests (tests/web/run.sh)" tests/web/run.sh
 stage "Windows build under Wine (tests/windows/run.sh)" tests/windows/run.sh
+stage "Portable Linux build in Debian 11 and 13 roots (tests/linux/run.sh)" tests/linux/run.sh
 stage "Sanitized build and tests (tools/sanitize.sh)" tools/sanitize.sh
 stage "Memcheck of a whole timeline (tools/memcheck.sh)" tools/memcheck.sh
 stage "Fuzz targets' corpora (tools/fuzz.sh)" tools/fuzz.sh

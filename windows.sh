@@ -28,5 +28,5 @@ out=build-windows/demo
 
 tools/copy_data.sh build/run $out
 build/tools/timeline/timeline_values platforms/windows/README.txt.in $out/README.txt
-platforms/windows/notices.sh "$sdl2" >$out/LICENSE.tmp && mv $out/LICENSE.tmp $out/LICENSE
+platforms/sdl2/notices.sh windows "$sdl2" >$out/LICENSE.tmp && mv $out/LICENSE.tmp $out/LICENSE
 echo "built $out/demo.exe: $(($(stat -c %s $out/demo.exe) / 1024)) KB, with its data beside it" >&2

@@ -24,7 +24,11 @@ if(DEMO_HARDENING AND NOT CMAKE_CROSSCOMPILING)
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all ${DPKG_BUILDFLAGS} --get ${kind}
-      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+      OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+    # (Debian 11's CMake, which the portable Linux build uses, predates COMMAND_ERROR_IS_FATAL.)
+    if(failed)
+      message(FATAL_ERROR "dpkg-buildflags --get ${kind} failed: ${failed}")
+    endif()
     separate_arguments(flags UNIX_COMMAND "${flags}")
     list(FILTER flags EXCLUDE REGEX "^-g|^-O|^-ffile-prefix-map=")
     if(kind STREQUAL "LDFLAGS")

@@ -6,6 +6,7 @@
 #   tools/install-deps.sh web    that and the browser build's (web.sh)
 #   tools/install-deps.sh windows
 #                                that and the Windows build's (windows.sh)
+#   tools/install-deps.sh linux  that and the portable Linux build's (linux.sh)
 #   tools/install-deps.sh test   all that and what the tests, the sanitizer and
 #                                memcheck runs, the capture's MP4, the package,
 #                                the benchmarks and the fuzz target need
@@ -32,6 +33,13 @@ windows=(
   "${play[@]}"
   g++-mingw-w64-x86-64-posix dpkg-dev libsdl2-2.0-0 libstb-dev wine64
 )
+# The portable Linux build (linux.sh): debootstrap makes the Debian 11 root it
+# is built in (and the roots it is tested in); SDL2's source package as for
+# Windows; this machine's stb.
+linux=(
+  "${play[@]}"
+  debootstrap dpkg-dev libsdl2-2.0-0 libstb-dev
+)
 # dpkg-dev (from build-essential) has dpkg-shlibdeps for the package's
 # dependencies; bc is bench/whole_run.sh's arithmetic. CPack's DEB generator
 # runs file; lintian checks the package, devscripts' hardening-check its
@@ -43,6 +51,7 @@ windows=(
 test=(
   "${web[@]}"
   "${windows[@]}"
+  "${linux[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc ccache
@@ -53,8 +62,9 @@ case "${1:-test}" in
   play) packages=("${play[@]}") ;;
   web) packages=("${web[@]}") ;;
   windows) packages=("${windows[@]}") ;;
+  linux) packages=("${linux[@]}") ;;
   test) packages=("${test[@]}") ;;
-  *) echo "usage: tools/install-deps.sh [play|web|windows|test]" >&2; exit 2 ;;
+  *) echo "usage: tools/install-deps.sh [play|web|windows|linux|test]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -8,12 +8,15 @@ set(SDL12_SEAM ${SDL12_DIR}/seam.cpp)
 
 # stb_image.h, stb_vorbis.h (the whole decoder) and stb_image_write.h from the
 # system (libstb-dev), copied beside the build so the rest of /usr/include
-# stays out of the cross build.
+# stays out of the cross build. The portable Linux build, made in a Debian 11
+# root, is given this machine's copies (DEMO_STB_DIR), so that every build
+# decodes with the same stb.
+set(DEMO_STB_DIR /usr/include/stb CACHE PATH "stb's headers (libstb-dev)")
 foreach(f stb_image.h stb_vorbis.h stb_image_write.h)
-  if(NOT EXISTS /usr/include/stb/${f})
-    message(FATAL_ERROR "/usr/include/stb/${f} is missing: install libstb-dev")
+  if(NOT EXISTS ${DEMO_STB_DIR}/${f})
+    message(FATAL_ERROR "${DEMO_STB_DIR}/${f} is missing: install libstb-dev")
   endif()
-  configure_file(/usr/include/stb/${f} ${CMAKE_BINARY_DIR}/stb_include/stb/${f} COPYONLY)
+  configure_file(${DEMO_STB_DIR}/${f} ${CMAKE_BINARY_DIR}/stb_include/stb/${f} COPYONLY)
 endforeach()
 
 add_library(sdl12_layer STATIC

@@ -14,10 +14,10 @@
 # apt configuration is the script's own) for the first build only.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+. platforms/sdl2/source.sh
 root=$PWD
 
-version=$(dpkg-query -W -f='${source:Version}' libsdl2-2.0-0 2>/dev/null || true)
-[ -n "$version" ] || { echo "platforms/windows/sdl2.sh: libsdl2-2.0-0 is not installed (tools/install-deps.sh windows installs it)" >&2; exit 1; }
+version=$(sdl2_version platforms/windows/sdl2.sh)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/demo
 options=(-DCMAKE_BUILD_TYPE=Release -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF
@@ -35,13 +35,7 @@ work=$(mktemp -d "$cache/.sdl2-build-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 {
-  source tools/deb_source.sh
-  deb_source_init "$work/apt" >/dev/null
-  deb_source_fetch libsdl2 "$version" "$work/src" >"$work/fetch.log" 2>&1 ||
-    { cat "$work/fetch.log"; echo "platforms/windows/sdl2.sh: the libsdl2 source package could not be fetched"; exit 1; }
-  sed -i 's/^#define SDL_DYNAMIC_API 1$/#define SDL_DYNAMIC_API 0/' "$work/src/src/dynapi/SDL_dynapi.h"
-  grep -q '^#define SDL_DYNAMIC_API 0$' "$work/src/src/dynapi/SDL_dynapi.h" ||
-    { echo "platforms/windows/sdl2.sh: SDL_dynapi.h has no SDL_DYNAMIC_API to turn off"; exit 1; }
+  sdl2_source "$work" "$work/src"
   # No build path is kept in the library (SDL's assertions name their files).
   flags="-ffile-prefix-map=$work/src=sdl2"
   cmake -S "$work/src" -B "$work/build" -DCMAKE_TOOLCHAIN_FILE="$root/platforms/windows/mingw64.cmake" \

@@ -41,6 +41,7 @@ cleanup() {
 trap cleanup EXIT
 trap "exit 1" TERM INT HUP
 . tests/poll.sh
+. tests/sdl2_runs.sh
 
 export WINEPREFIX=$scratch/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
@@ -70,18 +71,9 @@ compare_stills() { # seed readings
   done
   echo "stills at seed $seed, $readings: 0 pixels differ"
 }
-compare_stills 1 "$compared_stills"
-compare_stills 20261215 26000,30000,33000,36000
+all_stills
 
 # --- Missing and broken data files: the native messages ---
-# file|how it is broken|the stream the native program says it on|its line
-faults=(
-  "data/cross.png|missing|err|data/cross.png: cannot load picture: Couldn't open data/cross.png"
-  "data/tausta.png|text|err|data/tausta.png: cannot load picture: Unsupported image format"
-  "data/satan.png|half|err|data/satan.png: cannot load picture: file ends inside its IDAT chunk"
-  "data/sample.ogg|missing|out|Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg"
-  "data/sample.ogg|text|out|Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type"
-)
 broken=$scratch/broken
 break_file() { # file how: a copy of demo.exe's folder in $broken with that file broken
   copy "$broken"
@@ -92,15 +84,15 @@ break_file() { # file how: a copy of demo.exe's folder in $broken with that file
   esac
 }
 mkdir -p "$scratch/out"
-for row in "${faults[@]}"; do
-  IFS='|' read -r file how stream line <<<"$row"
-  break_file "$file" "$how"
+fault() { # file how expected-stream expected-line
+  break_file "$1" "$2"
   headless "$broken/demo.exe" --still 20000 --seed 1 --out-dir "$scratch/out" >"$scratch/fault.out" 2>"$scratch/fault.err" ||
-    fail "$file $how: status $?"
+    fail "$1 $2: status $?"
   unix_lines "$scratch/fault.out" "$scratch/fault.err"
-  grep -qxF "$line" "$scratch/fault.$stream" ||
-    fail "$file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
-done
+  grep -qxF "$4" "$scratch/fault.$3" ||
+    fail "$1 $2: not \"$4\" on standard $3 but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
+}
+all_faults
 echo "missing and broken data files: the native messages"
 
 # --- Played in real time, in a window under Xvfb ---
@@ -140,7 +132,7 @@ saw() { # what expected-status expected-box-text
 }
 drivers="SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
 stills=(--still 20000 --seed 1 --out-dir "$scratch/out")
-for row in "${faults[@]}"; do
+for row in "${fault_rows[@]}"; do
   IFS='|' read -r file how stream line <<<"$row"
   break_file "$file" "$how"
   double_click "$broken" "${stills[@]}"
@@ -153,20 +145,10 @@ double_click "$broken" --bogus
 saw "an unknown option" 2 "demo: unknown option \"--bogus\" (demo --help lists the options)"
 echo "double-clicked: the native messages in a message box, the native statuses; none with good data"
 
-# Two sounds whose samples stand still at two levels, so that what the device
-# played shows each sound in it, alone and mixed with the other.
+# The two sounds replaced by two constant levels (tests/sdl2_runs.sh).
 played=$scratch/played
 copy "$played"
-python3 - "$played/data" <<'PY'
-import struct, sys
-for name, level in (("sample.ogg", 8000), ("paras.ogg", 1000)):
-    frames = 44100 * 8
-    data = struct.pack("<hh", level, level) * frames
-    with open(f"{sys.argv[1]}/{name}", "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 4, 16))
-        f.write(b"data" + struct.pack("<I", len(data)) + data)
-PY
+constant_sounds "$played/data"
 
 # SDL2's software renderer: Xvfb has no graphics card, and Direct3D through
 # Wine's OpenGL on Mesa's software rasteriser costs more than a frame's 40 ms.
@@ -213,22 +195,9 @@ play() { # alone|escape|close, demo.exe's options
   [ "$mode" = escape ] && xdotool keyup Escape
   [ $status -eq 0 ] || fail "$mode: status $status: $(cat "$scratch/play.err")"
   # The device played the first alone, then both mixed.
-  heard=$(od -An -v -t d2 -w4 "$scratch/audio.raw" | awk '$1 == 8000 { a = 1 } $1 == 9000 { b = 1 } END { print a + b }')
-  [ "$heard" = 2 ] || fail "$mode: the device did not play the first sound alone and then both"
+  heard_both "$scratch/audio.raw" || fail "$mode: the device did not play the first sound alone and then both"
   first=$(sed -n 's/^sound 0 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
   second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
-}
-
-# The frame report: pairs of lines, frames in the last second then the clock
-# in seconds; the first report's and the last's seconds are left out. The
-# pace is 25 frames a second: no second may hold more than 26 (a report
-# comes after a little over a second), and on average at least 20 (fewer
-# only where the machine, busy with other work, cannot draw them).
-frames() {
-  grep -vx moi "$scratch/play.out" | awk '
-    NR % 2 == 1 { count[++n] = $1 } NR % 2 == 0 { last = $1 }
-    END { min = 99; for (i = 2; i < n; i++) { s += count[i]; if (count[i] > max) max = count[i]; if (count[i] < min) min = count[i]; if (count[i] >= 24) good++ }
-          printf "%d %d %.1f %d %d %d\n", n - 2, good, (n > 2 ? s / (n - 2) : 0), min, max, last }'
 }
 
 # The first window of a Wine session waits for Wine's desktop to start,
@@ -247,15 +216,15 @@ play alone
 # idle machine, ten times that on a busy one), so within a second.
 [ -n "${second:-}" ] && [ "$first" -lt 2000 ] && [ "$second" -ge 4500 ] && [ "$second" -le 5500 ] ||
   fail "alone: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
-read -r reports good average min max last < <(frames)
-[ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge 45 ] ||
+read -r reports good average min max last < <(frames "$scratch/play.out")
+[ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge $((timeline_end / 1000 - 1)) ] ||
   fail "alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
 echo "played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
   "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock"
 
 # Double-clicked with no options, as a user starts it: played full screen,
 # with a data file missing, until its window is closed; then the message box.
-IFS='|' read -r file how stream line <<<"${faults[3]}"
+IFS='|' read -r file how stream line <<<"${fault_rows[3]}"
 break_file "$file" "$how"
 drivers="SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy"
 double_click "$broken"

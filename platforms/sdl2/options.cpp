@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "entry.h"
+
 #include "timeline.h"
 
 #include <cerrno>
@@ -7,31 +9,29 @@
 #include <cstdlib>
 #include <cstring>
 
-windows_options options;
+demo_options options;
 
 // The run's length and last frame come from the timeline.
-static std::string usage_text()
+std::string usage()
 {
-    char text[2048];
-    snprintf(text, sizeof text,
-    "usage: demo [--window]\n"
-    "       demo --still MS[,MS...] --out-dir DIR [--seed N]\n"
-    "\n"
-    "Plays the demo: %u seconds of pictures and music at 800x600, full screen,\n"
-    "scaled to fill the screen at 4:3. Escape or closing the window ends it early.\n"
-    "Reads font.png and data\\ from the folder demo.exe is in.\n"
-    "\n"
-    "  --window          play in an 800x600 window instead of full screen\n"
-    "  --still MS,...    no playing: the frames at these clock readings (ms, 0 to\n"
-    "                    %u, ascending, all with the same remainder mod 40) as\n"
-    "                    still-MS.png (MS in five digits), on a driven clock, silent\n"
-    "  --out-dir DIR     where --still writes\n"
-    "  --seed N          the random seed instead of the calendar time\n"
-    "  --help            this text\n", (unsigned)(timeline_end / 1000), (unsigned)last_frame);
-    return text;
+    return std::string("usage: demo [--window]\n"
+                       "       demo --still MS[,MS...] --out-dir DIR [--seed N]\n"
+                       "\n"
+                       "Plays the demo: ") +
+           std::to_string(timeline_end / 1000) + " seconds of pictures and music at 800x600, full screen,\n"
+           "scaled to fill the screen at 4:3. Escape or closing the window ends it early.\n"
+           "Reads font.png and " +
+           data_folder + " from the folder " + program_file + " is in.\n" +
+           "\n"
+           "  --window          play in an 800x600 window instead of full screen\n"
+           "  --still MS,...    no playing: the frames at these clock readings (ms, 0 to\n"
+           "                    " +
+           std::to_string(last_frame) + ", ascending, all with the same remainder mod 40) as\n"
+           "                    still-MS.png (MS in five digits), on a driven clock, silent\n"
+           "  --out-dir DIR     where --still writes\n"
+           "  --seed N          the random seed instead of the calendar time\n"
+           "  --help            this text\n";
 }
-static const std::string usage_string = usage_text();
-const char* const usage = usage_string.c_str();
 
 static bool number(const char* text, long lo, long hi, long& value)
 {
@@ -66,7 +66,7 @@ static bool parse_stills(const std::string& list, std::vector<int>& at, std::str
     }
 }
 
-bool parse_options(int argc, char** argv, windows_options& o, std::string& error)
+bool parse_options(int argc, char** argv, demo_options& o, std::string& error)
 {
     for (int i = 1; i < argc; i++) {
         std::string name = argv[i];
@@ -85,7 +85,7 @@ bool parse_options(int argc, char** argv, windows_options& o, std::string& error
         } else if (name == "--out-dir") {
             o.out_dir = argv[++i];
         } else if (name == "--seed") {
-            // (Windows' long, which the seam holds it in, has 32 bits.)
+            // (Windows' long, which the seam holds it in, has 32 bits: the bound is the same everywhere.)
             if (!number(argv[++i], 0, 2147483647, o.seed)) {
                 error = std::string("--seed: \"") + argv[i] + "\" is not a whole number from 0 to 2147483647";
                 return false;

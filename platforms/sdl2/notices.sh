@@ -1,23 +1,29 @@
 #!/usr/bin/env bash
-# Writes the LICENSE that goes beside demo.exe to standard output: the demo's
-# own licence, then the notices of what demo.exe holds of others: SDL2 (its
-# own LICENSE.txt, from the source it was built from), stb's decoders and PNG
-# writer, mingw-w64's thread library.
-#   platforms/windows/notices.sh SDL2_PREFIX
+# Writes the LICENSE that goes beside an SDL2 target's binary to standard
+# output: the demo's own licence, then the notices of what the binary holds
+# of others: SDL2 (its own LICENSE.txt, from the source it was built from),
+# stb's decoders and PNG writer, and for Windows mingw-w64's thread library.
+#   platforms/sdl2/notices.sh windows|linux SDL2_PREFIX
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-sdl2=$1
+[ $# -eq 2 ] || { echo "usage: platforms/sdl2/notices.sh windows|linux SDL2_PREFIX" >&2; exit 2; }
+target=$1 sdl2=$2
 stb=/usr/include/stb/stb_image.h
 winpthreads=/usr/share/doc/mingw-w64-common/copyright
-for f in "$sdl2/LICENSE-SDL2.txt" $stb $winpthreads; do
-  [ -f "$f" ] || { echo "platforms/windows/notices.sh: $f is missing" >&2; exit 1; }
+case $target in
+  windows) binary=demo.exe needs=("$sdl2/LICENSE-SDL2.txt" $stb $winpthreads) ;;
+  linux) binary=demo needs=("$sdl2/LICENSE-SDL2.txt" $stb) ;;
+  *) echo "platforms/sdl2/notices.sh: $target is neither windows nor linux" >&2; exit 2 ;;
+esac
+for f in "${needs[@]}"; do
+  [ -f "$f" ] || { echo "platforms/sdl2/notices.sh: $f is missing" >&2; exit 1; }
 done
 
 cat LICENSE
-cat <<'TEXT'
+cat <<TEXT
 
 ------------------------------------------------------------------------------
-demo.exe also holds the following, under their own licences.
+$binary also holds the following, under their own licences.
 
 SDL2 (Simple DirectMedia Layer), https://libsdl.org/, built from Debian's
 source package:
@@ -32,6 +38,7 @@ https://github.com/nothings/stb:
 TEXT
 # The licence block at the end of stb_image.h, the same in every stb file.
 sed -n '/^This software is available under 2 licenses/,/^WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE\./p' $stb
+[ "$target" = windows ] || exit 0
 cat <<'TEXT'
 
 winpthreads, mingw-w64's POSIX threads library (linked in with the C++

@@ -1,4 +1,4 @@
-// The Windows platform's side in SDL2 (platform.h): SDL2 keeps the window,
+// The SDL2 platforms' side (platform.h): SDL2 keeps the window,
 // full screen or not, scales the 800 x 600 picture into it, reads the keys,
 // keeps the clock and feeds the sound device, which this file's callback
 // fills with the sounds playing, mixed as SDL_mixer mixes its channels.
@@ -129,7 +129,7 @@ bool platform_quit_asked()
     return quit;
 }
 
-const char* platform_open_audio(int rate, int channels, int chunk_frames)
+static const char* open_audio(int rate, int channels, int chunk_frames)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO))
         return SDL_GetError();
@@ -145,6 +145,16 @@ const char* platform_open_audio(int rate, int channels, int chunk_frames)
         return SDL_GetError();
     SDL_PauseAudioDevice(device, 0);
     return NULL;
+}
+
+// Audio is started apart from video: a machine with no sound (no back end
+// loads) still plays, silent, and says so once.
+const char* platform_open_audio(int rate, int channels, int chunk_frames)
+{
+    const char* why = open_audio(rate, channels, chunk_frames);
+    if (why)
+        fprintf(stderr, "demo: no sound (%s): playing silent\n", why);
+    return why;
 }
 
 int platform_sound_find(const uint8_t*, int) { return -1; }

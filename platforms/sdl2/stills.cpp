@@ -1,14 +1,13 @@
-// The driven clock's side of the Windows platform (platform.h): the settings
-// come from demo.exe's options, and each still is written as
+// The driven clock's side of the SDL2 platforms (platform.h): the settings
+// come from the program's options, and each still is written as
 // DIR/still-MS.png, under a temporary name first, so that a failed write
 // leaves an earlier file as it was.
 #include "platforms/sdl12/platform.h"
 
+#include "entry.h"
 #include "options.h"
 #include "runtime/state.h"
 #include "stills.h"
-
-#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
@@ -44,11 +43,10 @@ void platform_still_drawn(const uint32_t* words, int width, int height, int pitc
     }
     char name[32];
     snprintf(name, sizeof name, "still-%05u.png", (unsigned)clock);
-    std::string path = options.out_dir + "\\" + name;
-    std::string temp = options.out_dir + "\\." + name + ".tmp";
-    if (!stbi_write_png(temp.c_str(), width, height, 3, rgb.data(), width * 3) ||
-        !MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-        DeleteFileA(temp.c_str());
+    std::string path = entry_path(options.out_dir, name);
+    std::string temp = entry_path(options.out_dir, ("." + std::string(name) + ".tmp").c_str());
+    if (!stbi_write_png(temp.c_str(), width, height, 3, rgb.data(), width * 3) || !entry_replace(temp, path)) {
+        remove(temp.c_str());
         fprintf(stderr, "demo: cannot write %s\n", path.c_str());
         stills_failed = true;
         end_run();

@@ -1,0 +1,70 @@
+# What the tests of the SDL2 targets (tests/windows/run.sh,
+# tests/linux/run.sh) check alike, on their own programs. Sourced; the
+# script gives compare_stills SEED READINGS and
+# fault FILE HOW STREAM LINE, which run its program, and has read the
+# timeline's values (build/tools/timeline/timeline_values).
+#
+#   all_stills             the browser tests' readings at seed 1, and the
+#                          dissolve's at another seed
+#   fault_rows             missing and broken data files, each with the
+#                          native program's line and its stream
+#   all_faults             fault for each of fault_rows
+#   constant_sounds DIR    the two sounds in DIR replaced by WAV files whose
+#                          samples stand still at two levels, so that what the
+#                          device played shows each sound in it
+#   heard_both RAW         true when the device's output RAW (SDL's disk
+#                          driver) held the first sound alone, then both
+#   frames OUT             the frame report in OUT, summed (below)
+
+all_stills() {
+  compare_stills 1 "$compared_stills"
+  compare_stills 20261215 26000,30000,33000,36000
+}
+
+# file|how it is broken|the stream the native program says it on|its line
+fault_rows=(
+  "data/cross.png|missing|err|data/cross.png: cannot load picture: Couldn't open data/cross.png"
+  "data/tausta.png|text|err|data/tausta.png: cannot load picture: Unsupported image format"
+  "data/satan.png|half|err|data/satan.png: cannot load picture: file ends inside its IDAT chunk"
+  "data/sample.ogg|missing|out|Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg"
+  "data/sample.ogg|text|out|Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type"
+)
+
+all_faults() {
+  local row file how stream line
+  for row in "${fault_rows[@]}"; do
+    IFS='|' read -r file how stream line <<<"$row"
+    fault "$file" "$how" "$stream" "$line"
+  done
+}
+
+constant_sounds() {
+  python3 - "$1" <<'PY'
+import struct, sys
+for name, level in (("sample.ogg", 8000), ("paras.ogg", 1000)):
+    frames = 44100 * 8
+    data = struct.pack("<hh", level, level) * frames
+    with open(f"{sys.argv[1]}/{name}", "wb") as f:
+        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
+        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 4, 16))
+        f.write(b"data" + struct.pack("<I", len(data)) + data)
+PY
+}
+
+heard_both() {
+  [ "$(od -An -v -t d2 -w4 "$1" | awk '$1 == 8000 { a = 1 } $1 == 9000 { b = 1 } END { print a + b }')" = 2 ]
+}
+
+# The frame report: pairs of lines, frames in the last second then the clock
+# in seconds; the first report's and the last's seconds are left out. Prints
+# the seconds counted, those at 24 frames or more, the average, the fewest,
+# the most, and the last report's second. The pace is 25 frames a second: no
+# second may hold more than 26 (a report comes after a little over a second),
+# and on average at least 20 (fewer only where the machine, busy with other
+# work, cannot draw them).
+frames() {
+  grep -vx moi "$1" | awk '
+    NR % 2 == 1 { count[++n] = $1 } NR % 2 == 0 { last = $1 }
+    END { min = 99; for (i = 2; i < n; i++) { s += count[i]; if (count[i] > max) max = count[i]; if (count[i] < min) min = count[i]; if (count[i] >= 24) good++ }
+          printf "%d %d %.1f %d %d %d\n", n - 2, good, (n > 2 ? s / (n - 2) : 0), min, max, last }'
+}
