@@ -15,6 +15,10 @@
 #   heard_both RAW         true when the device's output RAW (SDL's disk
 #                          driver) held the first sound alone, then both
 #   frames OUT             the frame report in OUT, summed (below)
+#   check_alone            what the run left alone showed: its sounds'
+#                          moments ($first, $second) and its frame report
+#                          ($scratch/play.out); sets reports, good, average,
+#                          min, max and last
 
 all_stills() {
   compare_stills 1 "$compared_stills"
@@ -67,4 +71,18 @@ frames() {
     NR % 2 == 1 { count[++n] = $1 } NR % 2 == 0 { last = $1 }
     END { min = 99; for (i = 2; i < n; i++) { s += count[i]; if (count[i] > max) max = count[i]; if (count[i] < min) min = count[i]; if (count[i] >= 24) good++ }
           printf "%d %d %.1f %d %d %d\n", n - 2, good, (n > 2 ? s / (n - 2) : 0), min, max, last }'
+}
+
+# Both sounds at their moments on the demo's clock: the first once the
+# display and the sound device are open, before the opening scene; the
+# second paras_cue into it, and later by the time the opening's pictures take
+# to load on its first frame (a few frames on an idle machine, ten times that
+# on a busy one), so within a second. Then the frame report, to the end.
+check_alone() {
+  local cue=$((opening_after + paras_cue)) what=${suite:+$suite: }alone
+  [ -n "${second:-}" ] && [ "$first" -lt "$opening_after" ] && [ "$second" -ge $cue ] && [ "$second" -le $((cue + 1000)) ] ||
+    fail "$what: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
+  read -r reports good average min max last < <(frames "$scratch/play.out")
+  [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge $((timeline_end / 1000 - 1)) ] ||
+    fail "$what: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
 }

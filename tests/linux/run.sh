@@ -191,18 +191,6 @@ play() { # alone|escape|close, disk|none, the demo's options
   fi
 }
 
-check_alone() { # what the run left alone showed
-  # Both sounds at their moments on the demo's clock: the first once the
-  # display and the sound device are open, before the opening scene (2000
-  # ms); the second 2.5 s into it: 4500 ms, and later by the time the
-  # opening's pictures take to load on its first frame, so within a second.
-  [ -n "${second:-}" ] && [ "$first" -lt 2000 ] && [ "$second" -ge 4500 ] && [ "$second" -le 5500 ] ||
-    fail "$suite: alone: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
-  read -r reports good average min max last < <(frames "$scratch/play.out")
-  [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge $((timeline_end / 1000 - 1)) ] ||
-    fail "$suite: alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
-}
-
 # --- Options: the help, and what it refuses, with their statuses ---
 root=${roots[0]}
 inside=$root/tmp/demo-test

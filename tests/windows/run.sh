@@ -209,16 +209,7 @@ play close --window
 echo "played in a window, closed: ended with 0 $ended ms after the close message"
 
 play alone
-# Both sounds at their moments on the demo's clock: the first once the
-# display and the sound device are open, before the opening scene (2000
-# ms); the second 2.5 s into it: 4500 ms, and later by the time the
-# opening's pictures take to load on its first frame (a few frames on an
-# idle machine, ten times that on a busy one), so within a second.
-[ -n "${second:-}" ] && [ "$first" -lt 2000 ] && [ "$second" -ge 4500 ] && [ "$second" -le 5500 ] ||
-  fail "alone: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
-read -r reports good average min max last < <(frames "$scratch/play.out")
-[ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge $((timeline_end / 1000 - 1)) ] ||
-  fail "alone: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
+check_alone
 echo "played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
   "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock"
 
