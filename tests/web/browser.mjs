@@ -180,6 +180,7 @@ async function webkitSession() {
   await driver.manage().window().setRect({ width: 800, height: 600 });
   const key = (k) => KEYS[k] || k;
   const element = (q) => driver.findElement(By.css(q));
+  let side = 1;
   const s = common({
     consoleLines: null,
     // Classic WebDriver has no page events: a listener put in after each
@@ -197,7 +198,14 @@ async function webkitSession() {
     waitFor: (fn, arg, timeout) => driver.wait(() => driver.executeScript(fn, arg), timeout,
                                                `waiting for ${fn.toString().replace(/\s+/g, ' ')}`, 50),
     click: async (q) => element(q).click(),
-    dblclick: async (q) => driver.actions().doubleClick(await element(q)).perform(),
+    // GTK counts clicks on one spot within its double-click time as one
+    // series, and WebKit fires dblclick only at its second: a double-click
+    // right after another would be a third and fourth click. Each goes 40 px
+    // from where the last one went.
+    dblclick: async (q) => {
+      side = -side;
+      await driver.actions().move({ origin: await element(q), x: 40 * side, y: 0 }).doubleClick().perform();
+    },
     mouseClick: (x, y) => driver.actions().move({ x, y, origin: Origin.VIEWPORT }).click().perform(),
     press: (k) => driver.actions().keyDown(key(k)).keyUp(key(k)).perform(),
     keyDown: (k) => driver.actions().keyDown(key(k)).perform(),
