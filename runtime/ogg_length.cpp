@@ -1,4 +1,6 @@
-#include "ogg_length.h"
+// The mixer's length of an Ogg Vorbis stream (seam.h), natively: SDL_mixer
+// decodes through libvorbisfile, which answers here.
+#include "seam.h"
 
 #include <vorbis/vorbisfile.h>
 

@@ -1,7 +1,7 @@
 #include "sound.h"
 
 #include "file_bytes.h"
-#include "ogg_length.h"
+#include "seam.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "platform.h"
 
 #include "data_bounds.h"
-#include "runtime/ogg_length.h"
+#include "runtime/seam.h"
 
 #include <stdlib.h>
 #include <string.h>
