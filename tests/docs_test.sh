@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Keeps docs/architecture.md and README.md true: the timeline table against
-# timeline_values (timeline.h), README's run length, the files and names the
+# timeline_values (timeline.h), the texts that give a timeline value (the
+# README's run length, the capture's example), the files and names the
 # "Adding a scene" steps give, and the glossary's names in the source.
 # usage: docs_test.sh BUILD_DIR [--update]
 #   --update first writes the timeline table (timeline_values --table, every
-#   value of timeline.h) and README.md's run length, then checks.
+#   value of timeline.h) and those texts' values, then checks.
 set -uo pipefail
 build=$1 update=${2:-}
 cd "$(dirname "$0")/.."
@@ -21,6 +22,25 @@ rewrite() {
   shift
   temp=$(mktemp "$file.XXXXXX") && sed "$@" "$file" >"$temp" && chmod 644 "$temp" && mv "$temp" "$file"
 }
+# FILE|TEXT, @NAME@ in TEXT standing for the value timeline_values gives.
+texts=(
+  "README.md|@timeline_seconds@ seconds of scenes"
+  "docs/capture.md|build/capture --still @still_split@,@still_blobs@ --out-dir stills/"
+)
+# A text with its values filled in; with --pattern, a sed pattern that
+# matches it with any numbers in their places.
+filled() {
+  local text=$2 name
+  for name in $(grep -o '@[a-z_]*@' <<<"$text" | tr -d @); do
+    if [ "$1" = --pattern ]; then
+      text=${text//@$name@/[0-9][0-9]*}
+    else
+      text=${text//@$name@/$(sed -n "s/^$name=//p" <<<"$values")}
+    fi
+  done
+  printf '%s' "$text"
+}
+
 if [ "$update" = --update ]; then
   # The timeline section's table, whole, as timeline_values --table prints it.
   table_file=$(mktemp) && "$build/tools/timeline/timeline_values" --table >"$table_file" &&
@@ -28,7 +48,10 @@ if [ "$update" = --update ]; then
     awk -v t="$table_file" '/^## /{s=($0=="## The timeline")} s&&/^\|/{if(!done){while((getline l<t)>0)print l;done=1};next} {print}' "$doc" >"$temp" &&
     chmod 644 "$temp" && mv "$temp" "$doc"
   rm -f "$table_file"
-  rewrite README.md "s/[0-9][0-9]* seconds of scenes/$timeline_seconds seconds of scenes/"
+  for row in "${texts[@]}"; do
+    pattern=$(filled --pattern "${row#*|}") value=$(filled --value "${row#*|}")
+    rewrite "${row%%|*}" "s/${pattern//\//\\/}/${value//\//\\/}/"
+  done
 fi
 
 # The timeline table: every row as timeline_values gives it. The values only
@@ -48,8 +71,10 @@ done <<<"$values"
 [ "$(awk '/^## /{s=($0=="## The timeline")} s&&/^\|/' "$doc")" = "$("$build/tools/timeline/timeline_values" --table)" ] ||
   fail "$doc: the timeline table is not timeline_values --table's (tests/docs_test.sh $build --update writes it)"
 
-grep -q "$timeline_seconds seconds of scenes" README.md ||
-  fail "README.md does not give the run's length, $timeline_seconds seconds of scenes"
+for row in "${texts[@]}"; do
+  grep -qF -- "$(filled --value "${row#*|}")" "${row%%|*}" ||
+    fail "${row%%|*} does not say \"$(filled --value "${row#*|}")\" (tests/docs_test.sh BUILD_DIR --update writes it)"
+done
 
 # "Adding a scene": the files it names exist (NAME stands for the new scene),
 # and the names it gives are where it says.

@@ -4,8 +4,8 @@
 # fault FILE HOW STREAM LINE, which run its program, and has read the
 # timeline's values (build/tools/timeline/timeline_values).
 #
-#   all_stills             the browser tests' readings at seed 1, and the
-#                          dissolve's at another seed
+#   all_stills             the browser tests' readings at seed 1, and at
+#                          another seed (the dissolve's holes are its draws)
 #   fault_rows             missing and broken data files, each with the
 #                          native program's line and its stream
 #   all_faults             fault for each of fault_rows
@@ -22,7 +22,7 @@
 
 all_stills() {
   compare_stills 1 "$compared_stills"
-  compare_stills 20261215 26000,30000,33000,36000
+  compare_stills 20261215 "$compared_stills"
 }
 
 # file|how it is broken|the stream the native program says it on|its line

@@ -121,7 +121,7 @@ TEST(Golden, TheSeedDecidesTheDissolve)
 // renders it: several remainders at once, in any order, give the same frames.
 TEST(Golden, StillsDoNotDependOnTheirCompany)
 {
-    std::vector<still> together = render({8000, 4300, 3000}, 1);
+    std::vector<still> together = render({8000, still_split, 3000}, 1);
     std::vector<still> alone = render({3000}, 1);
     ASSERT_EQ(together.size(), 3u);
     EXPECT_EQ(together[2].pixels, alone[0].pixels);
@@ -135,7 +135,7 @@ TEST(Golden, StillsDoNotDependOnTheirCompany)
 // the background and played the cue, gives the same frames.
 TEST(Golden, RenderingAgainInTheProcessGivesTheSameFrames)
 {
-    std::vector<Uint32> at = {3000, 4300, 20000, 30000, 36000};
+    std::vector<Uint32> at = {3000, still_split, still_circles, still_dissolve, still_blobs};
     std::vector<still> first = render(at, 1), again = render(at, 1);
     ASSERT_EQ(first.size(), at.size());
     ASSERT_EQ(again.size(), at.size());

@@ -24,8 +24,7 @@ stills() {
 stills "$readings" "$scratch/stills" build/run
 
 # The scene pictures in the other forms a PNG takes, the other data files as
-# they are; the opening scene, the circles with the square, the dissolve.
-format_readings=4320,8000,24000,36000
+# they are, at the same readings.
 formats=$scratch/formats
 declare -A form=(
   [cross]="-colors 256 -define png:color-type=3"
@@ -43,12 +42,13 @@ while read -r f; do
     cp "build/run/$f" "$formats/$f"
   fi
 done < <(tools/data_files.sh)
-stills "$format_readings" "$scratch/format-stills" "$formats"
+stills "$readings" "$scratch/format-stills" "$formats"
 
 cd tests/web
 npm=(npm)
 command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
 "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null
 SITE="$OLDPWD/build-web/site" ONE_FILE="$OLDPWD/build-web/demo.html" STILLS="$scratch/stills" READINGS="$readings" SEED="$seed" LAST_FRAME="$last_frame" OPENING_AFTER="$opening_after" PARAS_CUE="$paras_cue" \
-  FORMATS="$formats" FORMAT_STILLS="$scratch/format-stills" FORMAT_READINGS="$format_readings" \
+  STILL_SPLIT="$still_split" STILL_DISSOLVE="$still_dissolve" \
+  FORMATS="$formats" FORMAT_STILLS="$scratch/format-stills" \
   node --test web.test.mjs

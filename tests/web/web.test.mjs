@@ -22,10 +22,9 @@ const SEED = process.env.SEED || '1';
 const SHOTS = process.env.SHOTS; // where the real-time test leaves its screenshots, if set
 // The same pictures in the other forms a PNG takes (palette, grey, grey with
 // alpha, half-transparent RGBA, 16 bits a channel), and the native stills
-// from them at FORMAT_READINGS.
+// from them at READINGS.
 const FORMATS = process.env.FORMATS;
 const FORMAT_STILLS = process.env.FORMAT_STILLS;
-const FORMAT_READINGS = (process.env.FORMAT_READINGS || '').split(',').filter(Boolean).map(Number);
 
 const ALL = ['chromium', 'firefox', 'webkit'];
 const CHOSEN = (process.env.ENGINES || ALL.join(',')).split(',');
@@ -110,15 +109,23 @@ inEngines(ALL, 'every phase renders the native frame at its clock reading', asyn
 
 // Every reading in Chromium. The others check every reading served; here,
 // the one-file page's own path (its files from base64, from disk) at the
-// opening scene and the dissolve, in less time (WebKit took 47 s for all).
+// opening scene's split (the first reading from it) and the dissolve, in less
+// time (WebKit took 47 s for all).
+const STILL_SPLIT = Number(process.env.STILL_SPLIT), STILL_DISSOLVE = Number(process.env.STILL_DISSOLVE);
+const splitAndDissolve = () => {
+  const few = [READINGS.find((r) => r >= STILL_SPLIT), STILL_DISSOLVE];
+  assert.ok(few[0] !== undefined && READINGS.includes(STILL_DISSOLVE),
+            `READINGS ${READINGS} hold a reading from the split (${STILL_SPLIT}) and the dissolve's (${STILL_DISSOLVE})`);
+  return few;
+};
 inEngines(ALL, 'the one-file page, opened from disk, renders the native frame', async (engine) => {
   assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
-  await compareStills(engine, engine === 'chromium' ? READINGS : [4320, 30000], STILLS, { where: 'one file' });
+  await compareStills(engine, engine === 'chromium' ? READINGS : splitAndDissolve(), STILLS, { where: 'one file' });
 });
 
 // Served, the one-file page differs from the one from disk only in its address.
 inEngines(['chromium'], 'the one-file page, served, renders the native frame', async (engine) => {
-  await compareStills(engine, [4320, 30000], STILLS, { where: 'one file served' });
+  await compareStills(engine, splitAndDissolve(), STILLS, { where: 'one file served' });
 });
 
 inEngines(ALL, 'the served site opened from disk says on the page why nothing plays and what to open instead', async (engine) => {
@@ -145,11 +152,11 @@ inEngines(ALL, 'the served site opened from disk says on the page why nothing pl
 
 // The decoders are the program's own WebAssembly, the same in every engine.
 inEngines(['chromium'], 'pictures in every PNG form render as natively', async (engine) => {
-  assert.ok(FORMAT_READINGS.length > 0, 'FORMAT_READINGS lists the clock readings');
+  assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
   const changes = {};
   for (const name of readdirSync(join(FORMATS, 'data')).filter((n) => n.endsWith('.png')))
     changes[`data/${name}`] = readFileSync(join(FORMATS, 'data', name));
-  await compareStills(engine, FORMAT_READINGS, FORMAT_STILLS, { changes });
+  await compareStills(engine, READINGS, FORMAT_STILLS, { changes });
 });
 
 // What link previews read, and the icon: a PNG the page can show.

@@ -93,14 +93,14 @@ Song compose_drone()
     // D minor, open and low; a higher voice moves at the big turns.
     pad(dry, 38.f, 0.f, END, -0.2f, 0.5f, 1);   // D2
     pad(dry, 45.f, 0.f, END, 0.25f, 0.35f, 2);  // A2
-    pad(dry, 50.f, 0.3f, 18.9f, -0.5f, 0.22f, 3); // D3
-    pad(dry, 53.f, 1.0f, 19.0f, 0.5f, 0.2f, 4);   // F3
-    pad(dry, 58.f, 17.5f, 28.2f, 0.5f, 0.2f, 5);  // Bb3 for the second scene
-    pad(dry, 50.f, 17.8f, 28.0f, -0.5f, 0.2f, 6);
-    pad(dry, 53.f, 27.0f, END, -0.5f, 0.22f, 7);  // F3 under the dissolve
-    pad(dry, 57.f, 27.5f, END, 0.5f, 0.2f, 8);    // A3
-    pad(dry, 62.f, 30.5f, 42.5f, 0.0f, 0.16f, 9);  // D4 shimmer while the blobs glow
-    pad(dry, 69.f, 31.5f, 42.0f, 0.7f, 0.09f, 10); // A4
+    pad(dry, 50.f, 0.3f, SECOND + 0.4f, -0.5f, 0.22f, 3); // D3
+    pad(dry, 53.f, 1.0f, SECOND + 0.5f, 0.5f, 0.2f, 4);   // F3
+    pad(dry, 58.f, SECOND - 1.f, DISSOLVE + 0.7f, 0.5f, 0.2f, 5); // Bb3 for the second scene
+    pad(dry, 50.f, SECOND - 0.7f, DISSOLVE + 0.5f, -0.5f, 0.2f, 6);
+    pad(dry, 53.f, DISSOLVE - 0.5f, END, -0.5f, 0.22f, 7); // F3 under the dissolve
+    pad(dry, 57.f, DISSOLVE, END, 0.5f, 0.2f, 8);          // A3
+    pad(dry, 62.f, BLOBS - 0.5f, END - 3.5f, 0.0f, 0.16f, 9); // D4 shimmer while the blobs glow
+    pad(dry, 69.f, BLOBS + 0.5f, END - 4.f, 0.7f, 0.09f, 10); // A4
     // Bells when the first picture appears, at the scene change and the dissolve.
     bell(dry, 50.f, OPENING, 0.f, 0.9f);
     bell(dry, 45.f, SECOND, -0.2f, 1.0f);
@@ -108,7 +108,7 @@ Song compose_drone()
     bell(dry, 62.f, BLOBS, 0.5f, 0.35f);
     bell(dry, 38.f, END - 7.f, 0.f, 0.9f);
     // Air rushing as the cross splits, and as the scene turns.
-    swell(dry, 2.6f, 4.1f, 7.f, 300.f, 3500.f, 0.5f);
+    swell(dry, OPENING + 0.6f, OPENING + 2.1f, OPENING + 5.f, 300.f, 3500.f, 0.5f);
     swell(dry, SECOND - 2.5f, SECOND, SECOND + 2.5f, 200.f, 2500.f, 0.45f);
     swell(dry, DISSOLVE - 2.f, DISSOLVE, DISSOLVE + 2.5f, 150.f, 1800.f, 0.35f);
 
