@@ -4,9 +4,10 @@
 # -14 +/- 1 LUFS integrated with its true peak at most -1.0 dBTP (no sample
 # clips in the mix), and the opening is the quieter scene.
 #
-# usage: loudness_test.sh CAPTURE DATA_DIR
+# usage: loudness_test.sh CAPTURE DATA_DIR TIMELINE_VALUES
 set -uo pipefail
 capture=$1 data=$2
+eval "$("$3")" || { echo "loudness_test: $3 failed" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "loudness_test: $*" >&2; exit 1; }
@@ -17,15 +18,16 @@ trap "exit 1" TERM INT HUP
 "$capture" --png "$work/run" --data "$data" >"$work/capture.log" 2>&1 ||
   fail "the capture failed: $(tail -n 3 "$work/capture.log")"
 rm -f "$work"/run/frame-*.png
-# The opening runs to 18.5 s, the second scene from there.
-"$here/../../tools/loudness.sh" "$work/run/sound.wav" 0- 0-18.5 18.5- >"$work/measured" ||
+# The opening runs to the second scene's mark, the second scene from there.
+mark=$(awk -v ms="$second_after" 'BEGIN { print ms / 1000 }')
+"$here/../../tools/loudness.sh" "$work/run/sound.wav" 0- "0-$mark" "$mark-" >"$work/measured" ||
   fail "tools/loudness.sh failed on the capture's sound.wav"
 cat "$work/measured"
 
 # The figure named $2 in the block for range $1.
 figure() { awk -v range="$1" -v key="$2" '$1 == "range" { r = $2 } r == range && $1 == key { print $2 }' "$work/measured"; }
 whole=$(figure 0- integrated) peak=$(figure 0- true-peak)
-opening=$(figure 0-18.5 integrated) second=$(figure 18.5- integrated)
+opening=$(figure "0-$mark" integrated) second=$(figure "$mark-" integrated)
 [ -n "$whole" ] && [ -n "$peak" ] && [ -n "$opening" ] && [ -n "$second" ] || fail "tools/loudness.sh gave no figures"
 
 awk -v v="$whole" 'BEGIN { exit !(v >= -15 && v <= -13) }' ||
