@@ -1,7 +1,8 @@
-// The demo's two songs. Timeline on the demo clock: the drone starts at 0 s,
-// the beat about 4.5 s later (not sample-locked to the drone); scenes change
-// at 18.5 s, the dissolve starts near 27.5 s, the blobs cross from 31 s to
-// 41.5 s and everything ends with the timeline (timeline_end, timeline.h).
+// The demo's two songs. Timeline on the demo clock (timeline.h): the drone
+// starts at 0 s, the beat about 4.5 s later (not sample-locked to the drone);
+// scenes change at second_after, the dissolve starts near 9 s and the blobs
+// cross from 12.5 s to 23 s after it, and everything ends with the timeline
+// (timeline_end).
 #pragma once
 #include "synth.h"
 
