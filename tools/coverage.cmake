@@ -4,7 +4,8 @@
 # report into coverage/ in the tree. Only the program counts: demo.cpp and
 # its headers, runtime/, text/ and scenes/; not the tests, the tools, the
 # benchmarks or stb's decoders. Branches the compiler adds for exceptions and
-# on lines with no code of ours are left out.
+# on lines with no code of ours are left out, and so is the object of CMake's
+# own compiler check.
 find_program(GCOVR gcovr)
 if(NOT GCOVR)
   message(STATUS "gcovr not found: no coverage report (tools/install-deps.sh test installs it)")
@@ -15,6 +16,7 @@ add_custom_target(coverage_report
   COMMAND ${GCOVR} --root ${CMAKE_SOURCE_DIR} --object-directory ${CMAKE_BINARY_DIR}
     --filter "${CMAKE_SOURCE_DIR}/(demo|timeline|data_files|data_bounds)\\.(cpp|h)$"
     --filter "${CMAKE_SOURCE_DIR}/(runtime|text|scenes)/"
+    --exclude-directories "${CMAKE_BINARY_DIR}/CMakeFiles/${CMAKE_VERSION}"
     --exclude-throw-branches --exclude-unreachable-branches
     --html-details ${CMAKE_BINARY_DIR}/coverage/index.html --print-summary
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
