@@ -101,11 +101,9 @@ scripts=$(find . -name '*.sh' -not -path './build*' -not -path '*/node_modules/*
 while IFS= read -r row; do
   names=$(cut -d'|' -f2,5 <<<"$row" | grep -o '`[^`]*`' | tr -d '`')
   said=$(cut -d'|' -f6 <<<"$row" | grep -o '`[^`]*\.sh`' | tr -d '`' | LC_ALL=C sort)
-  using=$(for script in $scripts; do
-    for name in $names; do
-      grep -qE -- "--preset $name([^a-z0-9-]|\$)" "$script" && { echo "$script"; break; }
-    done
-  done)
+  using=$(for name in $names; do
+    grep -lE -- "--preset $name([^a-z0-9-]|\$)" $scripts
+  done | LC_ALL=C sort -u)
   [ "$said" = "$using" ] ||
     fail "$builds: the row of $(cut -d'`' -f2 <<<"$row") says it is used by $(echo $said); the scripts that name its presets are $(echo $using)"
 done <<<"$rows"
