@@ -13,13 +13,11 @@ cd "$(dirname "$0")"
 [ "$(id -u)" -eq 0 ] || { echo "./linux.sh: needs root: it builds in a Debian 11 root (debootstrap, chroot, mount)" >&2; exit 1; }
 
 tools/install-deps.sh linux
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
-command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 . tools/logged.sh
 . platforms/linux/in_root.sh
 
 # The art, music and icon: the native build generates them.
-logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+logged "configuring the native build" cmake --preset default
 logged "building the art, music and icon" cmake --build build -j"$(nproc)" --target assets package_files timeline_values
 
 root=$(platforms/linux/build_root.sh)
@@ -36,9 +34,9 @@ flock 9
 mkdir -p "$root/src"
 mount --bind "$PWD" "$root/src"
 trap 'in_root_release "$root"; umount "$root/src"' EXIT
+# The root's CMake reads no presets: the "linux" preset's settings file directly.
 logged "configuring the Linux build (in a Debian 11 root)" in_root "$root" cmake -S /src -B /src/build-linux \
-  -DDEMO_PORTABLE=ON -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DSDL2_PREFIX=/src/build-linux/sdl2 \
-  -DDEMO_STB_DIR=/src/build-linux/stb_system
+  -DCMAKE_TOOLCHAIN_FILE=/src/platforms/linux/portable.cmake
 logged "building demo (in a Debian 11 root)" in_root "$root" cmake --build /src/build-linux -j"$(nproc)"
 umount "$root/src"
 trap - EXIT

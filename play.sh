@@ -16,8 +16,8 @@ fi
 
 tools/install-deps.sh play
 . tools/logged.sh
-logged "configuring build/" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-cmake --build build -j"$(nproc)" --target demo assets
+logged "configuring build/" cmake --preset default
+cmake --build --preset play -j"$(nproc)"
 
 missing=()
 for f in $(tools/data_files.sh); do

@@ -28,8 +28,6 @@ fi
 export SOURCE_DATE_EPOCH TZ=UTC
 umask 022
 
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 out=$(mktemp -d "$PWD/.dist.tmp-XXXXXX")
 scratch=$(mktemp -d)
 trap 'rm -rf "$out" "$scratch"' EXIT
@@ -37,8 +35,8 @@ trap 'rm -rf "$out" "$scratch"' EXIT
 # A build of its own: no tests or benchmarks, and cpack builds nothing more.
 progress "building the demo, the capture program and the art and music"
 build=build-release
-cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-cmake --build $build -j"$(nproc)" --target demo capture assets package_files timeline_values >"$scratch/build.log" 2>&1 ||
+cmake --preset release >/dev/null
+cmake --build --preset release -j"$(nproc)" >"$scratch/build.log" 2>&1 ||
   { tail -n 30 "$scratch/build.log" >&2; exit 1; }
 
 # The run's length, as timeline.h gives it.

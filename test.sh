@@ -19,8 +19,8 @@ stage() {
 
 . tools/logged.sh
 release_build() {
-  logged "configuring build/" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
-  cmake --build build -j"$(nproc)"
+  logged "configuring build/" cmake --preset default
+  cmake --build --preset default -j"$(nproc)"
 }
 
 # SDL2 for Windows is built once per version into a cache outside the tree;
@@ -31,14 +31,10 @@ sdl2_for_windows() {
 }
 
 release_tests() {
-  (cd build && ctest -j"$(nproc)" --output-on-failure)
+  ctest --preset default -j"$(nproc)"
 }
 
 stage "Debian packages the tests need" tools/install-deps.sh test
-# Every build below goes through ccache: a second run rebuilds little, also
-# from a fresh clone in another folder (paths are hashed relative to it).
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 stage "Release build (build/)" release_build
 stage "SDL2 for Windows (platforms/windows/sdl2.sh, once per version)" sdl2_for_windows
 stage "Release tests (ctest in build/)" release_tests

@@ -18,17 +18,13 @@ esac
 
 tools/install-deps.sh web
 . tools/logged.sh
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
-command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 
 # The art and music, the page's poster and icon: the native build makes them.
-logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+logged "configuring the native build" cmake --preset default
 logged "building the art and music, the poster's capture" cmake --build build -j"$(nproc)" --target assets capture timeline_values
 
-# The program: emcc needs node's modules at -O1 and above.
-export NODE_PATH=/usr/share/nodejs
-logged "configuring the browser build" emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF
-logged "building the browser build" cmake --build build-web -j"$(nproc)"
+logged "configuring the browser build" cmake --preset web
+logged "building the browser build" cmake --build --preset web -j"$(nproc)"
 
 site=build-web/site
 eval "$(build/tools/timeline/timeline_values)"

@@ -11,18 +11,15 @@ cd "$(dirname "$0")"
 [ $# -eq 0 ] || { echo "usage: ./windows.sh" >&2; exit 2; }
 
 tools/install-deps.sh windows
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache
-command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 . tools/logged.sh
 
 # The art and music, and demo.exe's icon: the native build's generator draws them.
-logged "configuring the native build" cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+logged "configuring the native build" cmake --preset default
 logged "building the art and music" cmake --build build -j"$(nproc)" --target assets timeline_values
 
 sdl2=$(platforms/windows/sdl2.sh)
-logged "configuring the Windows build" cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=platforms/windows/mingw64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DSDL2_PREFIX="$sdl2" -DASSETGEN="$PWD/build/tools/assetgen/assetgen"
-logged "building demo.exe" cmake --build build-windows -j"$(nproc)"
+SDL2_PREFIX=$sdl2 logged "configuring the Windows build" cmake --preset windows
+logged "building demo.exe" cmake --build --preset windows -j"$(nproc)"
 
 out=build-windows/demo
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Keeps docs/architecture.md and README.md true: the timeline table against
-# timeline_values (timeline.h), the texts that give a timeline value (the
-# README's run length, the capture's example), the files and names the
-# "Adding a scene" steps give, and the glossary's names in the source.
+# Keeps docs/architecture.md, docs/builds.md and README.md true: the timeline
+# table against timeline_values (timeline.h), the texts that give a timeline
+# value (the README's run length, the capture's example), the files and names
+# the "Adding a scene" steps give, the glossary's names in the source, and
+# the table of build trees against CMakePresets.json and the scripts.
 # usage: docs_test.sh BUILD_DIR [--update]
 #   --update first writes the timeline table (timeline_values --table, every
 #   value of timeline.h) and those texts' values, then checks.
@@ -108,6 +109,28 @@ for name in $glossary; do
   grep -rqw --include='*.h' --include='*.cpp' "$name" demo.cpp demo.h data_files.h runtime text scenes ||
     fail "$doc's glossary names $name, which the program does not use"
 done
+
+# The build trees: the table's first four columns as tests/presets_table.cmake
+# prints them from CMakePresets.json, its presets cmake --list-presets' own,
+# and its last column exactly the scripts that name a preset of its row.
+builds=docs/builds.md
+rows=$(grep '^| `' "$builds")
+expected=$(cmake -P tests/presets_table.cmake 2>&1) || fail "tests/presets_table.cmake failed: $expected"
+differs=$(diff <(sed 's/[^|]*|$//' <<<"$rows") <(grep '^| `' <<<"$expected") | grep '^[<>]' | head -n 2)
+[ -z "$differs" ] ||
+  fail "$builds: the table is not CMakePresets.json's (cmake -P tests/presets_table.cmake prints its first four columns): $differs"
+[ "$(cut -d'`' -f2 <<<"$rows")" = "$(cmake --list-presets 2>&1 | sed -n 's/^  "\([^"]*\)".*/\1/p')" ] ||
+  fail "$builds: the table's presets are not those cmake --list-presets gives"
+scripts=$(find . -name '*.sh' -not -path './build*' -not -path '*/node_modules/*' | sed 's|^\./||' | LC_ALL=C sort)
+while IFS= read -r row; do
+  names=$(cut -d'|' -f2,5 <<<"$row" | grep -o '`[^`]*`' | tr -d '`')
+  said=$(cut -d'|' -f6 <<<"$row" | grep -o '`[^`]*\.sh`' | tr -d '`' | LC_ALL=C sort)
+  using=$(for name in $names; do
+    grep -lE -- "--preset $name([^a-z0-9-]|\$)" $scripts
+  done | LC_ALL=C sort -u)
+  [ "$said" = "$using" ] ||
+    fail "$builds: the row of $(cut -d'`' -f2 <<<"$row") says it is used by $(echo $said); the scripts that name its presets are $(echo $using)"
+done <<<"$rows"
 
 [ $failures -eq 0 ] && echo "docs_test: the docs agree with the source"
 [ $failures -eq 0 ]

@@ -16,8 +16,8 @@ echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return
   { echo "tools/fuzz.sh: clang cannot link libFuzzer (Debian package libclang-rt-14-dev; tools/install-deps.sh test installs it)" >&2; exit 1; }
 
 . tools/logged.sh
-CC=clang CXX=clang++ logged "configuring build-fuzz/" cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=OFF
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_picture fuzz_sound fuzz_web_picture fuzz_web_sound
+logged "configuring build-fuzz/" cmake --preset fuzz
+cmake --build --preset fuzz -j"$(nproc)"
 
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=64
 for kind in picture sound web-picture web-sound; do

@@ -84,11 +84,11 @@ build_libraries() {
     --disable-music-cmd
 }
 
-# Built as tools/fuzz.sh builds them, the libraries apart.
+# Built as tools/fuzz.sh builds them, the libraries apart: the "fuzz-deep"
+# preset finds them through pkg-config in $prefix.
 build_targets() {
-  env -u CFLAGS -u CXXFLAGS -u LDFLAGS -u CPPFLAGS \
-    cmake -S . -B "$work/targets" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDEMO_TESTS=OFF >/dev/null
-  env -u CFLAGS -u CXXFLAGS -u LDFLAGS -u CPPFLAGS nice cmake --build "$work/targets" -j"$(nproc)" --target fuzz_picture fuzz_sound
+  env -u CFLAGS -u CXXFLAGS -u LDFLAGS -u CPPFLAGS cmake --preset fuzz-deep >/dev/null
+  env -u CFLAGS -u CXXFLAGS -u LDFLAGS -u CPPFLAGS nice cmake --build --preset fuzz-deep -j"$(nproc)"
   # The targets must take the instrumented libraries, not Debian's.
   local kind lib loaded
   for kind in picture sound; do

@@ -13,8 +13,9 @@
 #                                (the default)
 set -euo pipefail
 
+# ccache: every build tree's compiler launcher (CMakePresets.json).
 play=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config ccache
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   libpng-dev libvorbis-dev libogg-dev
 )
@@ -47,14 +48,14 @@ linux=(
 # entries; release.sh zips the site; sox
 # measures the music's octave bands (tools/loudness.sh); icoutils reads
 # demo.exe's icon and resources back (tests/assets/ico_test.sh,
-# tests/windows/resources.py).
+# tests/windows/resources.py); gcovr reports the coverage build's figures.
 test=(
   "${web[@]}"
   "${windows[@]}"
   "${linux[@]}"
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
-  ffmpeg valgrind clang libclang-rt-14-dev bc ccache
+  ffmpeg valgrind clang libclang-rt-14-dev bc gcovr
   file lintian devscripts appstream desktop-file-utils zip sox icoutils
 )
 

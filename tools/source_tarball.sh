@@ -21,8 +21,8 @@ mkdir "$scratch/$tree"
 if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
   git -C "$source" archive --format=tar HEAD | tar -xf - -C "$scratch/$tree"
 else
-  (cd "$source" && tar --exclude='./build*' --exclude=./dist --exclude='./.dist.tmp-*' --exclude=./.git \
-     --exclude=node_modules -cf - .) | tar -xf - -C "$scratch/$tree"
+  . "$source/tools/source_files.sh"
+  source_files "$source" | tar -xf - -C "$scratch/$tree"
 fi
 chmod -R u=rwX,go=rX "$scratch/$tree"
 tar --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \

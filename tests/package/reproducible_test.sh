@@ -3,9 +3,11 @@
 # two clean clones would be, make the same Debian package, the same one-file
 # page and the same demo.exe, byte for byte (times from SOURCE_DATE_EPOCH, as
 # release.sh sets it). Only what the package, the page and demo.exe hold is
-# built (SDL2 for Windows comes from its cache, built once); the compilers
-# go through ccache, so most of the work is linking, the art and music, and
-# packing.
+# built, in the release's configuration but in build/, which web.sh and
+# windows.sh build in too (SDL2 for Windows comes from its cache, built
+# once); the compilers go through ccache (the presets' launcher, paths
+# relative to each copy), so most of the work is linking, the art and music,
+# and packing.
 #
 # usage: reproducible_test.sh SOURCE_DIR
 set -uo pipefail
@@ -23,21 +25,18 @@ copy() {
     (cd "$source" && git ls-files -z -co --exclude-standard | tar --null -T - --ignore-failed-read -cf - 2>/dev/null) |
       tar -xf - -C "$1"
   else
-    (cd "$source" && tar --exclude='./build*' --exclude='./dist' --exclude='./.dist.tmp-*' --exclude=node_modules -cf - .) |
-      tar -xf - -C "$1"
+    . "$source/tools/source_files.sh"
+    source_files "$source" | tar -xf - -C "$1"
   fi
 }
 
 export SOURCE_DATE_EPOCH=1700000000 TZ=UTC
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache CCACHE_NOHASHDIR=1
-command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 
 made() {
   local tree=$1
   copy "$tree" || fail "cannot copy the source into $tree"
   (
-    cd "$tree" && export CCACHE_BASEDIR=$PWD &&
-      cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON &&
+    cd "$tree" && cmake --preset release -B build &&
       cmake --build build -j"$(nproc)" --target demo capture assets package_files &&
       (cd build && cpack -G DEB -B "$tree/deb") &&
       ./web.sh --build-only &&

@@ -30,10 +30,8 @@ done
 mkdir "$work/empty"
 tar -xzf "$tarball" -C "$work/empty" || fail "the tarball cannot be unpacked"
 tree=$work/empty/demo-test
-export CMAKE_CXX_COMPILER_LAUNCHER=ccache CMAKE_C_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR=$tree CCACHE_NOHASHDIR=1
-command -v ccache >/dev/null || unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 started=$SECONDS
-(cd "$tree" && cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DDEMO_TESTS=OFF &&
+(cd "$tree" && cmake --preset release -B build &&
    cmake --build build -j"$(nproc)" --target capture assets) >"$work/build.log" 2>&1 ||
   fail "the build from the tarball failed: $(tail -n 20 "$work/build.log")"
 built_in=$((SECONDS - started))
