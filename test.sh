@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs all tests: the suite in a Release build, the
-# browser's, demo.exe's under Wine, the portable Linux build's in Debian 11
-# and 13 roots, then the suite again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then one full timeline
-# under valgrind's memcheck, then the fuzz targets' corpora.
+# Builds everything and runs all tests: the Debian packages they need, then
+# the workflow presets in order (CMakePresets.json; docs/builds.md lists
+# them), each a stage with its time: the suite in a Release build, the
+# browsers, demo.exe under Wine, the portable Linux build in Debian 11 and 13
+# roots, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# one full timeline under valgrind's memcheck, the fuzz targets' corpora.
 set -euo pipefail
 cd "$(dirname "$0")"
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 
 # Runs one stage under a header with the time it starts, and says how long it
 # took; a stage that fails ends the script there.
@@ -16,32 +19,20 @@ stage() {
   "$@"
   printf '=== %s: done in %d s\n' "$name" $((SECONDS - start))
 }
-
-. tools/logged.sh
-release_build() {
-  logged "configuring build/" cmake --preset default
-  cmake --build --preset default -j"$(nproc)"
-}
-
-# SDL2 for Windows is built once per version into a cache outside the tree;
-# the Release tests (the reproducibility check builds demo.exe) and the Wine
-# stage take it from there.
-sdl2_for_windows() {
-  platforms/windows/sdl2.sh >/dev/null
-}
-
-release_tests() {
-  ctest --preset default -j"$(nproc)"
+# -T memcheck, which no preset can name, runs the tests under valgrind with
+# the options the "memcheck" configure preset keeps.
+memcheck() {
+  cmake --preset memcheck
+  cmake --build --preset memcheck
+  ctest --preset memcheck --test-dir build-memcheck -T memcheck
 }
 
 stage "Debian packages the tests need" tools/install-deps.sh test
-stage "Release build (build/)" release_build
-stage "SDL2 for Windows (platforms/windows/sdl2.sh, once per version)" sdl2_for_windows
-stage "Release tests (ctest in build/)" release_tests
-stage "Browser tests (tests/web/run.sh)" tests/web/run.sh
-stage "Windows build under Wine (tests/windows/run.sh)" tests/windows/run.sh
-stage "Portable Linux build in Debian 11 and 13 roots (tests/linux/run.sh)" tests/linux/run.sh
-stage "Sanitized build and tests (tools/sanitize.sh)" tools/sanitize.sh
-stage "Memcheck of a whole timeline (tools/memcheck.sh)" tools/memcheck.sh
-stage "Fuzz targets' corpora (tools/fuzz.sh)" tools/fuzz.sh
+stage "Release build and tests (workflow default)" cmake --workflow --preset default
+stage "Browser tests (workflow browser)" cmake --workflow --preset browser
+stage "Windows build under Wine (workflow wine)" cmake --workflow --preset wine
+stage "Portable Linux build in Debian 11 and 13 roots (workflow roots)" cmake --workflow --preset roots
+stage "Sanitized build and tests (workflow asan)" cmake --workflow --preset asan
+stage "Memcheck of a whole timeline (build-memcheck, ctest -T memcheck)" memcheck
+stage "Fuzz targets' corpora (workflow fuzz)" cmake --workflow --preset fuzz
 printf '\n=== %s  all stages passed\n' "$(date +%H:%M:%S)"

@@ -43,16 +43,7 @@ all_faults() {
 }
 
 constant_sounds() {
-  python3 - "$1" <<'PY'
-import struct, sys
-for name, level in (("sample.ogg", 8000), ("paras.ogg", 1000)):
-    frames = 44100 * 8
-    data = struct.pack("<hh", level, level) * frames
-    with open(f"{sys.argv[1]}/{name}", "wb") as f:
-        f.write(b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE")
-        f.write(b"fmt " + struct.pack("<IHHIIHH", 16, 1, 2, 44100, 44100 * 4, 4, 16))
-        f.write(b"data" + struct.pack("<I", len(data)) + data)
-PY
+  build/tests/constant_sounds "$1"
 }
 
 heard_both() {

@@ -84,7 +84,7 @@ build_libraries() {
     --disable-music-cmd
 }
 
-# Built as tools/fuzz.sh builds them, the libraries apart: the "fuzz-deep"
+# Built as the "fuzz" preset builds them, the libraries apart: the "fuzz-deep"
 # preset finds them through pkg-config in $prefix.
 build_targets() {
   env -u CFLAGS -u CXXFLAGS -u LDFLAGS -u CPPFLAGS cmake --preset fuzz-deep >/dev/null
