@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# `demo --window` through the installed launcher on a 1024x768 Xvfb screen
-# with a window manager (evilwm, which honours full-screen requests): an
-# 800x600 window, the scene drawn in it, ended by Escape with status 0. Then
-# `demo` without arguments on the same screen: full screen as always, its
-# window the screen's size (sdl12-compat scales the 800x600 surface into the
-# desktop's mode). Without a window manager both would stay 800x600.
+# `demo --window` through the installed launcher on the 1024x768 Xvfb screen
+# of the "xvfb" fixture, with a window manager (evilwm, which honours
+# full-screen requests): an 800x600 window, the scene drawn in it, ended by
+# Escape with status 0. Then `demo` without arguments on the same screen:
+# full screen as always, its window the screen's size (sdl12-compat scales
+# the 800x600 surface into the desktop's mode). Without a window manager both
+# would stay 800x600.
 #
-# usage: window_mode_test.sh BUILD_DIR SOURCE_DIR
+# usage: window_mode_test.sh BUILD_DIR SOURCE_DIR XVFB_DISPLAY_FILE
 # Waits are polls with a bounded timeout: this runs a real-time program.
 set -uo pipefail
-build=$1 source_dir=$2
+build=$1 source_dir=$2 display_file=$3
 
 fail() { echo "window_mode_test: $*" >&2; exit 1; }
 if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null ||
@@ -18,11 +19,10 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command 
 fi
 
 work=$(mktemp -d /tmp/window-mode-test-XXXXXX)
-xvfb_pid= wm_pid= demo_pid=
+wm_pid= demo_pid=
 cleanup() {
   [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,10 +34,8 @@ export MAGICK_THREAD_LIMIT=1 # each ImageMagick start is slow on a busy machine
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-export DISPLAY=:$(head -n1 "$work/display")
+[ -s "$display_file" ] || fail "no Xvfb screen: $display_file is missing (the xvfb fixture's)"
+export DISPLAY=:$(head -n1 "$display_file")
 # Xvfb has only its built-in "fixed" font for the window manager's labels.
 evilwm -fn fixed 2>"$work/wm.err" &
 wm_pid=$!
