@@ -1,4 +1,4 @@
-# What the tests of the SDL2 targets (tests/windows/run.sh,
+# What the tests of the SDL2 targets (tests/windows/wine_test.sh,
 # tests/linux/run.sh) check alike, on their own programs. Sourced; the
 # script gives compare_stills SEED READINGS and
 # fault FILE HOW STREAM LINE, which run its program, and has read the

@@ -21,7 +21,7 @@ mkdir -p "$dir"
 case $what/$how in
   prefix/start)
     /usr/lib/wine/wineserver -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
+    rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
     start=$(now_ms)
     /usr/lib/wine/wineserver -p </dev/null >"$dir/wineserver.log" 2>&1 || fail "wineserver did not start: $(cat "$dir/wineserver.log")"
     /usr/lib/wine/wine64 wineboot -i </dev/null >"$dir/wineboot.log" 2>&1 ||

@@ -241,7 +241,9 @@ case $part in
     session() { # the LogPixels reg command: run it, then a new persistent session
       $wine reg "$@" >/dev/null 2>&1 || fail "cannot change Wine's display scale: reg $*"
       /usr/lib/wine/wineserver -k 2>/dev/null || true
-      /usr/lib/wine/wineserver -p
+      # A server that lasts must not hold CTest's streams.
+      /usr/lib/wine/wineserver -p </dev/null >"$scratch/wineserver.log" 2>&1 ||
+        fail "wineserver did not start again: $(cat "$scratch/wineserver.log")"
     }
     session add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f
     trap 'cleanup; session delete "HKCU\Control Panel\Desktop" /v LogPixels /f' EXIT
