@@ -65,18 +65,13 @@ unix_lines() { local f; for f in "$@"; do tr -d '\r' <"$f" >"$f.lf" && mv "$f.lf
 window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
 
 compare_stills() { # seed readings
-  local seed=$1 readings=$2 dir=$scratch/stills-$1 ms n
+  local seed=$1 readings=$2 dir=$scratch/stills-$1
   mkdir -p "$dir/native" "$dir/wine"
   "$CAPTURE" --still "$readings" --out-dir "$dir/native" --data "$DEMO_RUN_DIR" --seed "$seed" >/dev/null 2>"$dir/capture.err" ||
     fail "the native stills at seed $seed: $(cat "$dir/capture.err")"
   headless "$exe" --still "$readings" --seed "$seed" --out-dir "$dir/wine" >"$dir/out" 2>"$dir/err" ||
     fail "stills at seed $seed: status $?: $(cat "$dir/err")"
-  for ms in ${readings//,/ }; do
-    local name=still-$(printf %05d "$ms").png
-    [ -f "$dir/wine/$name" ] || fail "no $name at seed $seed: $(cat "$dir/err")"
-    n=$(compare -metric AE "$dir/native/$name" "$dir/wine/$name" null: 2>&1) || true
-    [ "$n" = 0 ] || fail "$name at seed $seed: $n pixels differ from the native capture's"
-  done
+  same_stills "$dir/native" "$dir/wine" "$seed" "$readings" "$dir/err"
   echo "stills at seed $seed, $readings: 0 pixels differ"
 }
 
