@@ -1,4 +1,4 @@
-# What the tests of the SDL2 targets (tests/windows/run.sh,
+# What the tests of the SDL2 targets (tests/windows/wine_test.sh,
 # tests/linux/run.sh) check alike, on their own programs. Sourced; the
 # script gives compare_stills SEED READINGS and
 # fault FILE HOW STREAM LINE, which run its program, and has read the
@@ -6,6 +6,10 @@
 #
 #   all_stills             the browser tests' readings at seed 1, and at
 #                          another seed (the dissolve's holes are its draws)
+#   same_stills NATIVE DIR SEED READINGS ERR
+#                          each still of READINGS is in DIR (else ERR, the
+#                          program's errors, says why) with 0 pixels other
+#                          than NATIVE's
 #   fault_rows             missing and broken data files, each with the
 #                          native program's line and its stream
 #   all_faults             fault for each of fault_rows
@@ -23,6 +27,16 @@
 all_stills() {
   compare_stills 1 "$compared_stills"
   compare_stills 20261215 "$compared_stills"
+}
+
+same_stills() {
+  local native=$1 dir=$2 seed=$3 readings=$4 err=$5 ms name n
+  for ms in ${readings//,/ }; do
+    name=still-$(printf %05d "$ms").png
+    [ -f "$dir/$name" ] || fail "${suite:+$suite: }no $name at seed $seed: $(cat "$err")"
+    n=$(compare -metric AE "$native/$name" "$dir/$name" null: 2>&1) || true
+    [ "$n" = 0 ] || fail "${suite:+$suite: }$name at seed $seed: $n pixels differ from the native capture's"
+  done
 }
 
 # file|how it is broken|the stream the native program says it on|its line

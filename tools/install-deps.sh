@@ -48,7 +48,7 @@ linux=(
 # entries; release.sh zips the site; sox
 # measures the music's octave bands (tools/loudness.sh); icoutils reads
 # demo.exe's icon and resources back (tests/assets/ico_test.sh,
-# tests/windows/resources.py); gcovr reports the coverage build's figures.
+# tests/windows/resources.sh, with libxml2-utils' xmllint); gcovr reports the coverage build's figures.
 test=(
   "${web[@]}"
   "${windows[@]}"
@@ -56,7 +56,7 @@ test=(
   libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc gcovr
-  file lintian devscripts appstream desktop-file-utils zip sox icoutils
+  file lintian devscripts appstream desktop-file-utils zip sox icoutils libxml2-utils
 )
 
 case "${1:-test}" in

@@ -1,5 +1,5 @@
 // Starts a program as Explorer starts it on a double-click, for
-// tests/windows/run.sh: no console (this launcher gives up its own first),
+// tests/windows/wine_test.sh: no console (this launcher gives up its own first),
 // no standard handles, none inherited. While it runs, a message box of its
 // titled "demo" is looked for; its text is written out and the box closed.
 // Then the program's exit status.
