@@ -23,28 +23,12 @@ tools/install-deps.sh web
 logged "configuring the native build" cmake --preset default
 logged "building the art and music, the poster's capture" cmake --build build -j"$(nproc)" --target assets capture timeline_values
 
+# The site and the one-file page (platforms/browser/CMakeLists.txt).
 logged "configuring the browser build" cmake --preset web
 logged "building the browser build" cmake --build --preset web -j"$(nproc)"
 
 site=build-web/site
-eval "$(build/tools/timeline/timeline_values)"
-build/tools/timeline/timeline_values platforms/browser/index.html.in "$site/index.html"
 mapfile -t files < <(tools/data_files.sh)
-tools/copy_data.sh build/run "$site"
-
-# The poster, shown dimmed under the start card and in link previews: the
-# capture's still of the demon with the two glowing blobs. The icon: the desktop's.
-poster_reading=$still_blobs
-shots=$(mktemp -d)
-trap 'rm -rf "$shots"' EXIT
-build/capture --still $poster_reading --seed 1 --out-dir "$shots" >/dev/null 2>"$shots/log" ||
-  { cat "$shots/log" >&2; exit 1; }
-cp "$shots/still-$poster_reading.png" "$site/poster.png"
-rm -rf "$shots" && trap - EXIT
-build/tools/assetgen/assetgen --icon "$site/icon.png" >/dev/null
-
-# The one-file page.
-node platforms/browser/one_file.mjs "$site" build-web/demo.html "${files[@]}"
 
 # What a visitor downloads, each file gzipped as a web host would send it.
 gz() { local n=0 f; for f in "$@"; do n=$((n + $(gzip -9 <"$f" | wc -c))); done; echo "$n"; }

@@ -3,7 +3,8 @@
 // played in real time with its sounds, and bad data handled as natively; the
 // one-file page the same, opened from disk; the served site opened from disk
 // says why it cannot play. Each test runs in the engines its table names.
-// Run by tests/web/run.sh, which builds the site and the native stills:
+// Run by tests/web/engine.cmake (ctest --preset browser), once the fixtures
+// of tests/web/CMakeLists.txt have built the site and the native stills:
 //   SITE=<build-web/site> ONE_FILE=<build-web/demo.html> STILLS=<dir of still-MS.png> READINGS=MS,... SEED=N
 //   ENGINES=chromium,firefox,webkit (the default) runs only the engines named
 import { test, after } from 'node:test';
@@ -167,7 +168,7 @@ async function checkTags(b) {
     assert.ok(tags[name], `the page has no ${name} tag`);
   assert.equal(tags['og:image'], 'poster.png', 'og:image names the shipped poster');
   for (const name of ['description', 'og:description'])
-    assert.match(tags[name], /: [0-9]+ seconds of scenes/, `${name} gives the run's length (web.sh fills it in)`);
+    assert.match(tags[name], /: [0-9]+ seconds of scenes/, `${name} gives the run's length (the browser build fills it in)`);
   assert.equal(tags['twitter:card'], 'summary_large_image');
   const icon = await b.evaluate(() => {
     const image = new Image();
