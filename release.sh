@@ -17,6 +17,7 @@ progress() { step=$((step + 1)); echo "release: [$step/$steps] $*" >&2; }
 
 progress "installing what the release needs"
 tools/install-deps.sh test
+. tools/logged.sh
 
 version=$(sed -n '1s/^demo (\([^)]*\)).*/\1/p' packaging/changelog)
 [ -n "$version" ] || { echo "release: packaging/changelog names no version" >&2; exit 1; }
@@ -35,9 +36,8 @@ trap 'rm -rf "$out" "$scratch"' EXIT
 # A build of its own: no tests or benchmarks, and cpack builds nothing more.
 progress "building the demo, the capture program and the art and music"
 build=build-release
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" >"$scratch/build.log" 2>&1 ||
-  { tail -n 30 "$scratch/build.log" >&2; exit 1; }
+logged "configuring the release build" cmake --preset release
+logged "building the release build" cmake --build --preset release -j"$(nproc)"
 
 # The run's length, as timeline.h gives it.
 eval "$($build/tools/timeline/timeline_values)"
@@ -48,8 +48,10 @@ progress "making the Debian package"
 deb=demo_${version}_$(dpkg --print-architecture).deb
 cp "$scratch/deb/$deb" "$out/$deb"
 
+# The browser and Windows trees take the release tree's art, music and tools.
 progress "building the browser version"
-./web.sh --build-only
+logged "configuring the browser build" cmake --preset web -DNATIVE_BUILD="$PWD/$build"
+logged "building the browser build" cmake --build --preset web -j"$(nproc)"
 cp build-web/demo.html "$out/demo.html"
 
 # dist/NAME.zip of the folder $scratch/NAME: its files in a fixed order with
@@ -69,7 +71,10 @@ zip_folder "$site"
 
 # demo.exe beside its data, README.txt and LICENSE, in a folder of its own.
 progress "building and zipping the Windows version"
-./windows.sh
+sdl2=$(platforms/windows/sdl2.sh)
+logged "configuring the Windows build" \
+  env SDL2_PREFIX="$sdl2" cmake --preset windows -DASSETGEN="$PWD/$build/tools/assetgen/assetgen"
+logged "building the Windows build" cmake --build --preset windows -j"$(nproc)"
 windows=demo-$version-windows
 mkdir "$scratch/$windows"
 cp -r build-windows/demo/. "$scratch/$windows/"
