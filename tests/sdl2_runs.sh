@@ -1,5 +1,5 @@
 # What the tests of the SDL2 targets (tests/windows/wine_test.sh,
-# tests/linux/run.sh) check alike, on their own programs. Sourced; the
+# tests/linux/portable_test.sh) check alike, on their own programs. Sourced; the
 # script gives compare_stills SEED READINGS and
 # fault FILE HOW STREAM LINE, which run its program, and has read the
 # timeline's values (build/tools/timeline/timeline_values).
