@@ -15,7 +15,7 @@ cd "$(dirname "$0")/../.."
 native=${native:-$PWD/build}
 fail() { echo "platforms/linux/build.sh: $*" >&2; exit 1; }
 [ "$(id -u)" -eq 0 ] || fail "needs root: it builds in a Debian 11 root (debootstrap, chroot, mount)"
-[ -x "$native/tools/timeline/timeline_values" ] || fail "$native holds no built native tree (cmake --build --preset default)"
+[ -x "$native/tools/timeline/timeline_values" ] || fail "$native holds no built native tree (./linux.sh builds one first)"
 
 . tools/logged.sh
 . platforms/linux/in_root.sh
