@@ -12,9 +12,9 @@
 #       pixel with the native capture's (the fixture linux_native_stills);
 #       missing and broken data files: the native messages
 #   portable_test.sh alone|escape|close ROOT_FILE
-#       played in real time on the Xvfb screen (the fixture xvfb, with the
-#       window manager of linux_wm): left alone, with both sounds on their
-#       marks at 25 frames a second, it ends by itself with status 0; Escape
+#       played in real time on the Xvfb screen (the fixture xvfb), with no
+#       window manager: left alone, with both sounds on their marks at 25
+#       frames a second, it ends by itself with status 0; Escape
 #       ends it on a machine with no sound at all (no audio back end loads),
 #       where it plays silent and says so; closing its window ends it
 #   portable_test.sh wayland ROOT_FILE
