@@ -112,17 +112,12 @@ options() {
 }
 
 compare_stills() { # seed readings
-  local seed=$1 readings=$2 native=$DEMO_NATIVE_STILLS/seed-$1 ms n name
+  local seed=$1 readings=$2 native=$DEMO_NATIVE_STILLS/seed-$1
+  [ -d "$native" ] || fail "no native stills at seed $seed in $native (the fixture linux_native_stills)"
   mkdir -p "$inside/stills-$seed"
   headless "$there/demo/demo" --still "$readings" --seed "$seed" --out-dir "${there#/tmp/}/stills-$seed" \
     >"$scratch/out" 2>"$scratch/err" || fail "$suite: stills at seed $seed: status $?: $(cat "$scratch/err")"
-  for ms in ${readings//,/ }; do
-    name=still-$(printf %05d "$ms").png
-    [ -f "$native/$name" ] || fail "no native $name at seed $seed in $native (the fixture linux_native_stills)"
-    [ -f "$inside/stills-$seed/$name" ] || fail "$suite: no $name at seed $seed: $(cat "$scratch/err")"
-    n=$(compare -metric AE "$native/$name" "$inside/stills-$seed/$name" null: 2>&1) || true
-    [ "$n" = 0 ] || fail "$suite: $name at seed $seed: $n pixels differ from the native capture's"
-  done
+  same_stills "$native" "$inside/stills-$seed" "$seed" "$readings" "$scratch/err"
   echo "$suite: stills at seed $seed, $readings: 0 pixels differ"
 }
 
