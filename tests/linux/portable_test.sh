@@ -23,7 +23,7 @@
 # Every wait is a poll for what the program shows with a deadline. The
 # environment gives DEMO_SOURCE_DIR, DEMO_LINUX (build-linux/demo),
 # DEMO_RUN_DIR (the native data), DEMO_NATIVE_STILLS, DEMO_TIMELINE_VALUES,
-# DEMO_CLOSE_WINDOW, DEMO_XVFB_DISPLAY_FILE and DEMO_WORK (this test's own
+# CLOSE_WINDOW, DEMO_XVFB_DISPLAY_FILE and DEMO_WORK (this test's own
 # folder).
 set -euo pipefail
 part=${1:-} root_file=${2:-}
@@ -159,34 +159,13 @@ sounds_started() {
   second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
 }
 play() { # alone|escape|close, disk|none, the demo's options
-  local mode=$1 audio=$2 ask= limit status=0
+  local mode=$1 audio=$2
   shift 2
   window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
   start_playing "$audio" "$@"
-  poll 60 window || fail "$suite: $mode: no window came up: $(cat "$scratch/play.err")"
-  shown=$(($(now_ms) - started))
-  case $mode in
-    alone) limit=150 ;;
-    *)
-      # Asked to end once the opening scene's sound has started (with no
-      # sound, once the window is up: a key held is seen on the next frame).
-      second_sound() { ! running || grep -q '^sound 1 starts' "$scratch/play.err"; }
-      [ "$audio" = none ] || poll 60 second_sound || fail "$suite: $mode: the second sound did not start within 60 s"
-      running || fail "$suite: $mode: the demo ended before it was asked to"
-      local w
-      w=$(head -n1 "$scratch/window")
-      if [ "$mode" = escape ]; then
-        xdotool windowfocus --sync "$w" keydown Escape
-      else
-        "$DEMO_CLOSE_WINDOW" "$w" || fail "cannot send the close message"
-      fi
-      ask=$(now_ms)
-      limit=10 ;;
-  esac
-  poll $limit gone || fail "$suite: $mode: the demo still runs $limit s after $([ -n "$ask" ] && echo "it was asked to end" || echo "its start")"
-  ended=$(($(now_ms) - ${ask:-$started}))
-  wait "$demo_pid" || status=$?
-  demo_pid=
+  # With no sound, asked to end once the window is up: a key held is seen
+  # on the next frame.
+  if [ "$audio" = none ]; then played_to_end "$mode" now; else played_to_end "$mode"; fi
   in_root_release "$root"
   [ "$mode" = escape ] && xdotool keyup Escape
   [ $status -eq 0 ] || fail "$suite: $mode: status $status: $(cat "$scratch/play.err")"
