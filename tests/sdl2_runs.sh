@@ -77,7 +77,9 @@ heard_both() {
 played_to_end() {
   local mode=$1 what=${suite:+$suite: }$1 limit=150 w
   ask=
-  poll 60 window || fail "$what: no window came up: $(cat "$scratch/play.err")"
+  poll 60 window ||
+    fail "$what: no window came up; the screen's windows: $(xwininfo -root -children 2>&1 | grep -o '0x[0-9a-f]* "[^"]*"' | tr '\n' ' ')
+$(cat "$scratch/play.err")"
   shown=$(($(now_ms) - started))
   if [ "$mode" != alone ]; then
     second_sound() { ! running || grep -q '^sound 1 starts' "$scratch/play.err"; }
