@@ -1,5 +1,5 @@
 # What the tests of the SDL2 targets (tests/windows/wine_test.sh,
-# tests/linux/run.sh) check alike, on their own programs. Sourced; the
+# tests/linux/portable_test.sh) check alike, on their own programs. Sourced; the
 # script gives compare_stills SEED READINGS and
 # fault FILE HOW STREAM LINE, which run its program, and has read the
 # timeline's values (build/tools/timeline/timeline_values).
@@ -18,6 +18,16 @@
 #                          device played shows each sound in it
 #   heard_both RAW         true when the device's output RAW (SDL's disk
 #                          driver) held the first sound alone, then both
+#   played_to_end alone|escape|close [now]
+#                          the demo started ($demo_pid at $started; the
+#                          script's window finds its window into
+#                          $scratch/window, running and gone test the
+#                          process): its window up within a minute (sets
+#                          shown), then left alone to its end, or asked to end
+#                          once the opening scene's sound has started (at
+#                          once with "now"): Escape held on the window, or its
+#                          close message ($CLOSE_WINDOW), and ended within 10 s
+#                          (sets ask and ended); sets status to its status
 #   frames OUT             the frame report in OUT, summed (below)
 #   check_alone            what the run left alone showed: its sounds'
 #                          moments ($first, $second) and its frame report
@@ -62,6 +72,33 @@ constant_sounds() {
 
 heard_both() {
   [ "$(od -An -v -t d2 -w4 "$1" | awk '$1 == 8000 { a = 1 } $1 == 9000 { b = 1 } END { print a + b }')" = 2 ]
+}
+
+played_to_end() {
+  local mode=$1 what=${suite:+$suite: }$1 limit=150 w
+  ask=
+  poll 60 window ||
+    fail "$what: no window came up; the screen's windows: $(xwininfo -root -children 2>&1 | grep -o '0x[0-9a-f]* "[^"]*"' | tr '\n' ' ')
+$(cat "$scratch/play.err")"
+  shown=$(($(now_ms) - started))
+  if [ "$mode" != alone ]; then
+    second_sound() { ! running || grep -q '^sound 1 starts' "$scratch/play.err"; }
+    [ "${2:-}" = now ] || poll 60 second_sound || fail "$what: the second sound did not start within 60 s"
+    running || fail "$what: the demo ended before it was asked to"
+    w=$(head -n1 "$scratch/window")
+    if [ "$mode" = escape ]; then
+      xdotool windowfocus --sync "$w" keydown Escape
+    else
+      "$CLOSE_WINDOW" "$w" || fail "$what: cannot send the close message"
+    fi
+    ask=$(now_ms)
+    limit=10
+  fi
+  poll $limit gone || fail "$what: the demo still runs $limit s after $([ -n "$ask" ] && echo "it was asked to end" || echo "its start")"
+  ended=$(($(now_ms) - ${ask:-$started}))
+  status=0
+  wait "$demo_pid" || status=$?
+  demo_pid=
 }
 
 # The frame report: pairs of lines, frames in the last second then the clock

@@ -148,32 +148,10 @@ warm_desktop() {
 }
 
 play() { # alone|escape|close, demo.exe's options
-  local mode=$1 ask= limit status=0
+  local mode=$1
   shift
   start_playing "$@"
-  poll 60 window || fail "$mode: no window came up: $(cat "$scratch/play.err")"
-  shown=$(($(now_ms) - started))
-  case $mode in
-    alone) limit=150 ;;
-    *)
-      # Asked to end once the opening scene's sound has started.
-      second_sound() { ! running || grep -q '^sound 1 starts' "$scratch/play.err"; }
-      poll 60 second_sound || fail "$mode: the second sound did not start within 60 s"
-      running || fail "$mode: the demo ended before it was asked to"
-      local w
-      w=$(head -n1 "$scratch/window")
-      if [ "$mode" = escape ]; then
-        xdotool windowfocus --sync "$w" keydown Escape
-      else
-        "$CLOSE_WINDOW" "$w" || fail "cannot send the close message"
-      fi
-      ask=$(now_ms)
-      limit=10 ;;
-  esac
-  poll $limit gone || fail "$mode: the demo still runs $limit s after $([ -n "$ask" ] && echo "it was asked to end" || echo "its start")"
-  ended=$(($(now_ms) - ${ask:-$started}))
-  wait "$demo_pid" || status=$?
-  demo_pid=
+  played_to_end "$mode"
   unix_lines "$scratch/play.out" "$scratch/play.err"
   [ "$mode" = escape ] && xdotool keyup Escape
   [ $status -eq 0 ] || fail "$mode: status $status: $(cat "$scratch/play.err")"

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# What the portable Linux build's tests share (CTest fixtures of
+# tests/linux/CMakeLists.txt). Needs root, as the tests do.
+#   fixture.sh root FILE SUITE [PACKAGE...]
+#       a Debian root of SUITE with the packages (platforms/linux/root.sh,
+#       cached); its folder goes to FILE
+#   fixture.sh release FILE
+#       the root in FILE left as the tests found it: nothing mounted, no
+#       /tmp/demo-test (each test clears its own; this is for one killed)
+#   fixture.sh native_stills DIR
+#       the native capture's stills that the roots' are compared with, at
+#       each seed of all_stills (tests/sdl2_runs.sh), in DIR/seed-N; the
+#       environment gives DEMO_CAPTURE, DEMO_RUN_DIR and DEMO_TIMELINE_VALUES
+set -euo pipefail
+what=${1:-}
+fail() { echo "tests/linux/fixture.sh $what: $*" >&2; exit 1; }
+[ $# -ge 2 ] || fail "usage: fixture.sh root FILE SUITE [PACKAGE...] | release FILE | native_stills DIR"
+[ "$(id -u)" -eq 0 ] || fail "needs root: the portable Linux build's tests run in Debian roots (debootstrap, chroot, mount)"
+cd "$(dirname "$0")/../.."
+file=$2
+shift 2
+
+case $what in
+  root)
+    mkdir -p "$(dirname "$file")"
+    platforms/linux/root.sh "$@" >"$file.new" || fail "the $1 root could not be made"
+    mv "$file.new" "$file"
+    echo "Debian $(cat "$(cat "$file")/etc/debian_version"): $(cat "$file")"
+    ;;
+  release)
+    [ -s "$file" ] || exit 0
+    root=$(cat "$file")
+    . platforms/linux/in_root.sh
+    in_root_release "$root"
+    rm -rf "$root/tmp/demo-test"
+    ;;
+  native_stills)
+    . tests/sdl2_runs.sh
+    eval "$("$DEMO_TIMELINE_VALUES")"
+    rm -rf "$file"
+    compare_stills() { # seed readings
+      local out=$file/seed-$1
+      mkdir -p "$out"
+      "$DEMO_CAPTURE" --still "$2" --out-dir "$out" --data "$DEMO_RUN_DIR" --seed "$1" >/dev/null 2>"$file/capture.err" ||
+        fail "the native stills at seed $1: $(cat "$file/capture.err")"
+      echo "native stills at seed $1: $2"
+    }
+    all_stills
+    ;;
+  *) fail "usage: fixture.sh root FILE SUITE [PACKAGE...] | release FILE | native_stills DIR" ;;
+esac

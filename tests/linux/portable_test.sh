@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# One part of the portable Linux build's tests (tests/linux/CMakeLists.txt
+# makes a CTest test of each), on build-linux/demo/ (the fixture demo_linux),
+# in a minimal Debian root that holds no SDL (the fixture root_NAME; its folder
+# is in the file ROOT_FILE). Needs root: the roots are chroots.
+#   portable_test.sh links
+#       at most 3 MB, needing only glibc's own libraries up to GLIBC_2.31
+#   portable_test.sh options ROOT_FILE
+#       the help, and what it refuses, with their statuses
+#   portable_test.sh stills|faults ROOT_FILE
+#       stills on a driven clock with SDL's dummy drivers, compared pixel for
+#       pixel with the native capture's (the fixture linux_native_stills);
+#       missing and broken data files: the native messages
+#   portable_test.sh alone|escape|close ROOT_FILE
+#       played in real time on the Xvfb screen (the fixture xvfb), with no
+#       window manager: left alone, with both sounds on their marks at 25
+#       frames a second, it ends by itself with status 0; Escape
+#       ends it on a machine with no sound at all (no audio back end loads),
+#       where it plays silent and says so; closing its window ends it
+#   portable_test.sh wayland ROOT_FILE
+#       played left alone on Wayland: weston's X11 back end on the Xvfb, in a
+#       root that has weston and Mesa's EGL
+# Every wait is a poll for what the program shows with a deadline. The
+# environment gives DEMO_SOURCE_DIR, DEMO_LINUX (build-linux/demo),
+# DEMO_RUN_DIR (the native data), DEMO_NATIVE_STILLS, DEMO_TIMELINE_VALUES,
+# CLOSE_WINDOW, DEMO_XVFB_DISPLAY_FILE and DEMO_WORK (this test's own
+# folder).
+set -euo pipefail
+part=${1:-} root_file=${2:-}
+fail() { echo "tests/linux/portable_test.sh $part: $*" >&2; exit 1; }
+[ "$(id -u)" -eq 0 ] || fail "needs root: the demo runs in Debian roots (chroot, mount)"
+bin=$DEMO_LINUX/demo
+[ -x "$bin" ] || fail "$bin is not built (the fixture demo_linux: platforms/linux/build.sh)"
+cd "$DEMO_SOURCE_DIR"
+. tests/poll.sh
+. tests/sdl2_runs.sh
+. platforms/linux/in_root.sh
+eval "$("$DEMO_TIMELINE_VALUES")"
+scratch=$DEMO_WORK
+rm -rf "$scratch" && mkdir -p "$scratch"
+
+links() {
+  local size needed lib glibc
+  size=$(stat -c %s "$bin")
+  [ "$size" -le $((3 * 1024 * 1024)) ] || fail "$bin is $size bytes, over 3 MB"
+  needed=$(readelf -d "$bin" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | tr '\n' ' ')
+  for lib in $needed; do
+    case $lib in
+      libc.so.6 | libm.so.6 | libdl.so.2 | libpthread.so.0 | librt.so.1 | ld-linux-x86-64.so.2) ;;
+      *) fail "$bin needs $lib, which is not glibc's own" ;;
+    esac
+  done
+  glibc=$(objdump -T "$bin" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -n1)
+  printf '%s\n' "$glibc" GLIBC_2.31 | sort -V -C || fail "$bin needs $glibc, newer than GLIBC_2.31"
+  echo "$bin: $size bytes, needs $needed(up to $glibc)"
+}
+if [ "$part" = links ]; then
+  links
+  exit 0
+fi
+
+[ -s "$root_file" ] || fail "no root: $root_file is missing (its fixture, root_NAME, makes it)"
+root=$(cat "$root_file")
+suite="Debian $(cat "$root/etc/debian_version")"
+[ "$part" = wayland ] && suite="$suite, Wayland"
+# In the root, the folder /tmp/demo-test/PART (here $inside) holds the demo's
+# copies and what it writes; commands run from /tmp, not the demo's folder.
+there=/tmp/demo-test/$part
+inside=$root$there
+demo_pid= weston_pid=
+# Under set -e a failing kill or wait (a process already gone) would end the
+# trap and turn a passed run into a failed one: each is allowed to fail.
+cleanup() {
+  local pid
+  for pid in $demo_pid $weston_pid; do kill "$pid" 2>/dev/null || true; done
+  for pid in $demo_pid $weston_pid; do wait "$pid" 2>/dev/null || true; done
+  in_root_release "$root"
+  rm -rf "$inside"
+}
+trap cleanup EXIT
+trap "exit 1" TERM INT HUP
+rm -rf "$inside"
+mkdir -p "$inside"
+[ -z "$(find "$root" -xdev -name 'libSDL*' -print -quit)" ] || fail "$suite: the root holds an SDL library"
+
+copy() { rm -rf "$1" && mkdir -p "$1" && cp -r "$DEMO_LINUX/." "$1/"; }
+copy "$inside/demo"
+# With SDL's dummy video and audio drivers, from /tmp.
+headless() {
+  local IN_ROOT_ENV=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy) IN_ROOT_DIR=/tmp
+  in_root "$root" "$@"
+}
+
+options() {
+  # A still that cannot be put in its place: a folder holds its name.
+  mkdir -p "$inside/blocked/still-01000.png/inside"
+  option() { # status line, the demo's options
+    local want=$1 line=$2 status=0
+    shift 2
+    headless "$there/demo/demo" "$@" >"$scratch/option.out" 2>&1 || status=$?
+    [ "$status" = "$want" ] && grep -qxF -- "$line" "$scratch/option.out" ||
+      fail "demo $*: status $status and not \"$line\" (wanted status $want): $(cat "$scratch/option.out")"
+  }
+  option 0 "Reads font.png and data/ from the folder demo is in." --help
+  option 2 'demo: unknown option "--fast" (demo --help lists the options)' --fast
+  option 2 "demo: --still needs --out-dir DIR" --still 1000
+  option 2 "demo: --out-dir: /tmp/nowhere is not a folder" --still 1000 --out-dir nowhere
+  option 1 "demo: cannot write $there/blocked/still-01000.png" --still 1000 --out-dir "${there#/tmp/}/blocked"
+  [ -d "$inside/blocked/still-01000.png/inside" ] && [ -z "$(find "$inside/blocked" -name '.*.tmp')" ] ||
+    fail "a still that could not be written left its folder's contents changed"
+  echo "$suite: options: the help, unknown and incomplete options, a missing folder, a still that cannot be written"
+}
+
+compare_stills() { # seed readings
+  local seed=$1 readings=$2 native=$DEMO_NATIVE_STILLS/seed-$1
+  [ -d "$native" ] || fail "no native stills at seed $seed in $native (the fixture linux_native_stills)"
+  mkdir -p "$inside/stills-$seed"
+  headless "$there/demo/demo" --still "$readings" --seed "$seed" --out-dir "${there#/tmp/}/stills-$seed" \
+    >"$scratch/out" 2>"$scratch/err" || fail "$suite: stills at seed $seed: status $?: $(cat "$scratch/err")"
+  same_stills "$native" "$inside/stills-$seed" "$seed" "$readings" "$scratch/err"
+  echo "$suite: stills at seed $seed, $readings: 0 pixels differ"
+}
+
+fault() { # file how expected-stream expected-line
+  local file=$1 how=$2 stream=$3 line=$4 faults=$inside/faults
+  copy "$faults"
+  case $how in
+    missing) rm "$faults/$file" ;;
+    text) echo "not a picture" >"$faults/$file" ;;
+    half) head -c $(($(stat -c %s "$faults/$file") / 2)) "$DEMO_RUN_DIR/$file" >"$faults/$file" ;;
+  esac
+  mkdir -p "$inside/out"
+  headless "$there/faults/demo" --still 20000 --seed 1 \
+    --out-dir "${there#/tmp/}/out" >"$scratch/fault.out" 2>"$scratch/fault.err" || fail "$suite: $file $how: status $?"
+  grep -qxF "$line" "$scratch/fault.$stream" ||
+    fail "$suite: $file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
+}
+
+# The program in the root, in the background: its pid is the demo's (chroot
+# and env each run the next in their place). AUDIO is disk (what the device
+# plays goes to a file) or none (SDL2 is left to find a back end, and the
+# roots have none).
+start_playing() { # audio, options
+  local audio=$1
+  shift
+  rm -f "$inside/audio.raw"
+  local env=(DISPLAY="$display" DEMO_SOUND_LOG=1 ${PLAY_ENV[@]+"${PLAY_ENV[@]}"})
+  [ "$audio" = disk ] && env+=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$there/audio.raw")
+  in_root_mount "$root"
+  chroot "$root" env -i -C /tmp HOME=/root PATH=/usr/bin:/bin "${env[@]}" "$there/played/demo" "$@" \
+    >"$scratch/play.out" 2>"$scratch/play.err" &
+  demo_pid=$!
+  started=$(now_ms)
+}
+running() { kill -0 "$demo_pid" 2>/dev/null; }
+gone() { ! running; }
+sounds_started() {
+  first=$(sed -n 's/^sound 0 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
+  second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
+}
+play() { # alone|escape|close, disk|none, the demo's options
+  local mode=$1 audio=$2
+  shift 2
+  window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
+  start_playing "$audio" "$@"
+  # With no sound, asked to end once the window is up: a key held is seen
+  # on the next frame.
+  if [ "$audio" = none ]; then played_to_end "$mode" now; else played_to_end "$mode"; fi
+  in_root_release "$root"
+  [ "$mode" = escape ] && xdotool keyup Escape
+  [ $status -eq 0 ] || fail "$suite: $mode: status $status: $(cat "$scratch/play.err")"
+  sounds_started
+  if [ "$audio" = disk ]; then
+    heard_both "$inside/audio.raw" || fail "$suite: $mode: the device did not play the first sound alone and then both"
+  else
+    grep -q '^demo: no sound (.*): playing silent$' "$scratch/play.err" ||
+      fail "$suite: $mode: with no audio back end, no word of it: $(cat "$scratch/play.err")"
+  fi
+}
+
+# The Xvfb screen (the fixture xvfb), which the root reaches through its
+# abstract socket.
+on_screen() {
+  [ -s "$DEMO_XVFB_DISPLAY_FILE" ] || fail "no Xvfb screen: $DEMO_XVFB_DISPLAY_FILE is missing (the fixture xvfb)"
+  display=:$(head -n1 "$DEMO_XVFB_DISPLAY_FILE")
+  export DISPLAY=$display
+  copy "$inside/played"
+  constant_sounds "$inside/played/data"
+}
+
+case $part in
+  options) options ;;
+  stills) all_stills ;;
+  faults)
+    all_faults
+    echo "$suite: missing and broken data files: the native messages" ;;
+  alone)
+    on_screen
+    play alone disk
+    check_alone
+    echo "$suite: played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
+      "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock" ;;
+  escape)
+    on_screen
+    play escape none
+    echo "$suite: played full screen with no sound at all (said so), Escape: ended with 0 $ended ms after the key" ;;
+  close)
+    on_screen
+    play close disk --window
+    echo "$suite: played in a window, closed: ended with 0 $ended ms after the close message" ;;
+  wayland)
+    # weston in a window of the Xvfb, the demo in weston.
+    on_screen
+    mkdir -p "$inside/xdg"
+    chmod 700 "$inside/xdg"
+    in_root_mount "$root"
+    chroot "$root" env -i HOME=/root PATH=/usr/bin:/bin DISPLAY="$display" XDG_RUNTIME_DIR="$there/xdg" \
+      weston --backend=x11-backend.so --socket=wayland-demo --width=1024 --height=768 --use-pixman \
+      >"$scratch/weston.log" 2>&1 &
+    weston_pid=$!
+    poll 30 test -S "$inside/xdg/wayland-demo" || fail "$suite: weston did not start: $(cat "$scratch/weston.log")"
+    PLAY_ENV=(SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-demo XDG_RUNTIME_DIR="$there/xdg")
+    # weston's own window is the one to find; the demo's is inside it.
+    start_playing disk
+    poll 150 gone || fail "$suite: the demo still runs 150 s after its start"
+    status=0
+    wait "$demo_pid" || status=$?
+    demo_pid=
+    [ $status -eq 0 ] || fail "$suite: status $status: $(cat "$scratch/play.err")"
+    sounds_started
+    check_alone
+    echo "$suite: played full screen, left alone: $average frames a second ($min to $max," \
+      "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock" ;;
+  *) fail "usage: portable_test.sh links | options|stills|faults|alone|escape|close|wayland ROOT_FILE" ;;
+esac
