@@ -32,8 +32,11 @@ case $what/$how in
     /usr/lib/wine/wineserver -k 2>/dev/null || true
     ;;
   wm/start)
-    setsid evilwm </dev/null >"$dir/wm.log" 2>&1 &
+    # Xvfb has only its built-in "fixed" font, for the manager's labels.
+    setsid evilwm -fn fixed </dev/null >"$dir/wm.log" 2>&1 &
     echo $! >"$dir/wm.pid"
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    poll 10 wm_ready || fail "evilwm did not start: $(cat "$dir/wm.log")"
     ;;
   wm/stop)
     [ -f "$dir/wm.pid" ] || exit 0
