@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 [ $# -eq 0 ] || { echo "usage: ./release.sh" >&2; exit 2; }
 
-steps=10 step=0
+steps=11 step=0
 progress() { step=$((step + 1)); echo "release: [$step/$steps] $*" >&2; }
 
 progress "installing what the release needs"
