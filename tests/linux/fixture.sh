@@ -7,14 +7,10 @@
 #   fixture.sh release FILE
 #       the root in FILE left as the tests found it: nothing mounted, no
 #       /tmp/demo-test (each test clears its own; this is for one killed)
-#   fixture.sh native_stills DIR
-#       the native capture's stills that the roots' are compared with, at
-#       each seed of all_stills (tests/sdl2_runs.sh), in DIR/seed-N; the
-#       environment gives DEMO_CAPTURE, DEMO_RUN_DIR and DEMO_TIMELINE_VALUES
 set -euo pipefail
 what=${1:-}
 fail() { echo "tests/linux/fixture.sh $what: $*" >&2; exit 1; }
-[ $# -ge 2 ] || fail "usage: fixture.sh root FILE SUITE [PACKAGE...] | release FILE | native_stills DIR"
+[ $# -ge 2 ] || fail "usage: fixture.sh root FILE SUITE [PACKAGE...] | release FILE"
 [ "$(id -u)" -eq 0 ] || fail "needs root: the portable Linux build's tests run in Debian roots (debootstrap, chroot, mount)"
 cd "$(dirname "$0")/../.."
 file=$2
@@ -34,18 +30,5 @@ case $what in
     in_root_release "$root"
     rm -rf "$root/tmp/demo-test"
     ;;
-  native_stills)
-    . tests/sdl2_runs.sh
-    eval "$("$DEMO_TIMELINE_VALUES")"
-    rm -rf "$file"
-    compare_stills() { # seed readings
-      local out=$file/seed-$1
-      mkdir -p "$out"
-      "$DEMO_CAPTURE" --still "$2" --out-dir "$out" --data "$DEMO_RUN_DIR" --seed "$1" >/dev/null 2>"$file/capture.err" ||
-        fail "the native stills at seed $1: $(cat "$file/capture.err")"
-      echo "native stills at seed $1: $2"
-    }
-    all_stills
-    ;;
-  *) fail "usage: fixture.sh root FILE SUITE [PACKAGE...] | release FILE | native_stills DIR" ;;
+  *) fail "usage: fixture.sh root FILE SUITE [PACKAGE...] | release FILE" ;;
 esac

@@ -9,7 +9,7 @@
 #       the help, and what it refuses, with their statuses
 #   portable_test.sh stills|faults ROOT_FILE
 #       stills on a driven clock with SDL's dummy drivers, compared pixel for
-#       pixel with the native capture's (the fixture linux_native_stills);
+#       pixel with the native capture's (the fixture native_stills);
 #       missing and broken data files: the native messages
 #   portable_test.sh alone|escape|close ROOT_FILE
 #       played in real time on the Xvfb screen (the fixture xvfb), with no
@@ -113,7 +113,7 @@ options() {
 
 compare_stills() { # seed readings
   local seed=$1 readings=$2 native=$DEMO_NATIVE_STILLS/seed-$1
-  [ -d "$native" ] || fail "no native stills at seed $seed in $native (the fixture linux_native_stills)"
+  [ -d "$native" ] || fail "no native stills at seed $seed in $native (the fixture native_stills)"
   mkdir -p "$inside/stills-$seed"
   headless "$there/demo/demo" --still "$readings" --seed "$seed" --out-dir "${there#/tmp/}/stills-$seed" \
     >"$scratch/out" 2>"$scratch/err" || fail "$suite: stills at seed $seed: status $?: $(cat "$scratch/err")"

@@ -23,13 +23,14 @@
 #
 # Environment: DEMO_FOLDER (build-windows/demo), DEMO_LAUNCHER
 # (double_click.exe), WINEPREFIX (the "wine_prefix" fixture's),
-# DEMO_XVFB_DISPLAY_FILE, CAPTURE, CLOSE_WINDOW, TIMELINE_VALUES, DEMO_RUN_DIR
-# (the native build's data), SCRATCH (this part's own folder, emptied first).
+# DEMO_XVFB_DISPLAY_FILE, DEMO_NATIVE_STILLS (the "native_stills" fixture's),
+# CLOSE_WINDOW, TIMELINE_VALUES, DEMO_RUN_DIR (the native build's data),
+# SCRATCH (this part's own folder, emptied first).
 #   wine_test.sh PART
 set -euo pipefail
 part=${1:-}
 fail() { echo "tests/windows/wine_test.sh $part: $*" >&2; exit 1; }
-for v in DEMO_FOLDER DEMO_LAUNCHER WINEPREFIX DEMO_XVFB_DISPLAY_FILE CAPTURE CLOSE_WINDOW TIMELINE_VALUES DEMO_RUN_DIR SCRATCH; do
+for v in DEMO_FOLDER DEMO_LAUNCHER WINEPREFIX DEMO_XVFB_DISPLAY_FILE DEMO_NATIVE_STILLS CLOSE_WINDOW TIMELINE_VALUES DEMO_RUN_DIR SCRATCH; do
   [ -n "${!v:-}" ] || fail "$v is not set (tests/windows/CMakeLists.txt sets it)"
 done
 [ -x "$DEMO_FOLDER/demo.exe" ] || fail "no $DEMO_FOLDER/demo.exe (the \"demo_exe\" fixture builds it)"
@@ -65,13 +66,12 @@ unix_lines() { local f; for f in "$@"; do tr -d '\r' <"$f" >"$f.lf" && mv "$f.lf
 window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
 
 compare_stills() { # seed readings
-  local seed=$1 readings=$2 dir=$scratch/stills-$1
-  mkdir -p "$dir/native" "$dir/wine"
-  "$CAPTURE" --still "$readings" --out-dir "$dir/native" --data "$DEMO_RUN_DIR" --seed "$seed" >/dev/null 2>"$dir/capture.err" ||
-    fail "the native stills at seed $seed: $(cat "$dir/capture.err")"
+  local seed=$1 readings=$2 dir=$scratch/stills-$1 native=$DEMO_NATIVE_STILLS/seed-$1
+  [ -d "$native" ] || fail "no native stills at seed $seed in $native (the fixture native_stills)"
+  mkdir -p "$dir/wine"
   headless "$exe" --still "$readings" --seed "$seed" --out-dir "$dir/wine" >"$dir/out" 2>"$dir/err" ||
     fail "stills at seed $seed: status $?: $(cat "$dir/err")"
-  same_stills "$dir/native" "$dir/wine" "$seed" "$readings" "$dir/err"
+  same_stills "$native" "$dir/wine" "$seed" "$readings" "$dir/err"
   echo "stills at seed $seed, $readings: 0 pixels differ"
 }
 
