@@ -1,9 +1,9 @@
 // Fuzz target: arbitrary bytes as one of the scene pictures of the data table
 // (data_files.h), through the program's own loading and a few frames of the
-// scene that loads it, on the driven clock. The first byte picks the picture;
-// the rest is written to its file in a scratch working directory, where the
-// other pictures are plain ones, half the stand-ins' size to keep each run
-// short.
+// scene that loads it, on the driven clock. The input's first line names the
+// picture ("cross\n...", fuzz_start.h); the rest is written to its file in a
+// scratch working directory, where the other pictures are plain ones, half
+// the stand-ins' size to keep each run short.
 #include "data_files.h"
 #include "fuzz/fuzz_start.h"
 #include "demo.h"
@@ -121,10 +121,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    const data_file& p = *pictures[data[0] % pictures.size()];
-    write_bytes(p.path, data + 1, size - 1);
+    size_t content = 0;
+    std::string name = fed_name(data, size, content);
+    const data_file* fed = nullptr;
+    for (const data_file* p : pictures)
+        if (file_name(p->path) == name)
+            fed = p;
+    // An input that names no picture feeds nothing: libFuzzer keeps no such
+    // input (-1).
+    if (!fed)
+        return -1;
+    const data_file& p = *fed;
+    write_bytes(p.path, data + content, size - content);
     program_start();
     run_scene(p.scene);
     Mix_CloseAudio(); // this input's opening; fuzz_start()'s stays

@@ -1,10 +1,10 @@
 // Fuzz target: arbitrary bytes as the demo's sounds, through the program's own
 // start-up loading (kommando::audio) and the scenes' (runtime/scene_sounds.h)
 // with SDL's dummy audio driver, and every sound started as its scene starts
-// it. The first byte picks the file: the data table's sounds in its order
-// (0 data/sample.ogg, 1 data/paras.ogg), then one past the last for all of
-// them; the rest is its content. The other files are short plain WAVs. A started sound has every byte of its
-// decoded samples read, as the mixer reads them when it plays.
+// it. The input's first line names the file it feeds ("sample\n...",
+// fuzz_start.h), or "all" for every sound; the rest is its content. The other
+// files are short plain WAVs. A started sound has every byte of its decoded
+// samples read, as the mixer reads them when it plays.
 #include "data_files.h"
 #include "fuzz/fuzz_start.h"
 #include "demo.h"
@@ -61,12 +61,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const Uint8* data, size_t size)
 {
-    if (size < 1)
-        return 0;
-    size_t which = data[0] % (sounds.size() + 1);
-    for (size_t i = 0; i < sounds.size(); i++)
-        if (which == sounds.size() || which == i)
-            write_bytes(sounds[i], data + 1, size - 1);
+    size_t content = 0;
+    std::string name = fed_name(data, size, content);
+    int fed = 0;
+    for (const char* p : sounds)
+        if (name == "all" || name == file_name(p)) {
+            write_bytes(p, data + content, size - content);
+            fed++;
+        }
+    // An input that names no sound feeds nothing: libFuzzer keeps no such
+    // input (-1).
+    if (fed == 0)
+        return -1;
     // Frees the previous input's chunks too. The sounds' loading needs no
     // more of the start-up than the audio device fuzz_start() opened.
     back_to_start();

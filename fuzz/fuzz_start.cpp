@@ -41,3 +41,22 @@ void write_bytes(const char* path, const void* data, size_t size)
     if (!f || fwrite(data, 1, size, f) != size || fclose(f) != 0)
         abort();
 }
+
+std::string fed_name(const unsigned char* data, size_t size, size_t& content)
+{
+    // A name is short; a longer first line names nothing.
+    const size_t longest = 32;
+    for (size_t i = 0; i < size && i <= longest; i++)
+        if (data[i] == '\n') {
+            content = i + 1;
+            return std::string((const char*)data, i);
+        }
+    return "";
+}
+
+std::string file_name(const char* path)
+{
+    std::string name = path;
+    name = name.substr(name.rfind('/') + 1);
+    return name.substr(0, name.find('.'));
+}

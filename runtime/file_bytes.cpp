@@ -1,8 +1,22 @@
 #include "file_bytes.h"
 
-void read_file_bytes(SDL_RWops* file, std::vector<Uint8>& bytes, size_t limit)
+bool append_data_bytes(int fd, Uint64 count, std::vector<Uint8>& bytes)
 {
-    Uint8 block[65536];
-    for (int n; bytes.size() <= limit && (n = SDL_RWread(file, block, 1, sizeof block)) > 0;)
-        bytes.insert(bytes.end(), block, block + n);
+    size_t at = bytes.size();
+    bytes.resize(at + count);
+    if (read_data_bytes(fd, bytes.data() + at, count, at))
+        return true;
+    bytes.resize(at);
+    return false;
+}
+
+bool read_data_file(const char* path, Uint64 limit, const char* what, std::vector<Uint8>& bytes)
+{
+    Uint64 size;
+    int fd = open_data_file(path, limit, what, &size);
+    if (fd < 0)
+        return false;
+    bool whole = append_data_bytes(fd, size, bytes);
+    close(fd);
+    return whole;
 }

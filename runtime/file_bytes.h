@@ -1,15 +1,25 @@
-// Reading a data file whole, for the loaders that check its bytes before a
-// library decodes them (runtime/picture.cpp, runtime/sound.cpp).
+// Reading a data file within its bound, for the loaders that check its bytes
+// before a library decodes them (runtime/picture.cpp, runtime/sound.cpp);
+// data_open.h opens the file and says what is wrong with it.
 #pragma once
+
+#include "data_open.h"
 
 #include <SDL.h>
 
 #include <cstddef>
 #include <vector>
 
-// Appends what `file` holds to `bytes`, stopping once more than `limit` bytes
-// are in: the caller refuses a file that went past its limit.
-void read_file_bytes(SDL_RWops* file, std::vector<Uint8>& bytes, size_t limit);
+// Appends the next `count` bytes of `fd` to `bytes` (read so far from the
+// file's start).
+// False, with SDL's error saying why, on a read error or a short read.
+bool append_data_bytes(int fd, Uint64 count, std::vector<Uint8>& bytes);
+
+// Reads the data file at `path` whole into `bytes`. False, with SDL's error
+// saying why, when it cannot be opened, is not a regular file, holds more
+// than `limit` bytes (`what` names the kind of file for the message), or
+// cannot be read to its end.
+bool read_data_file(const char* path, Uint64 limit, const char* what, std::vector<Uint8>& bytes);
 
 // Whole numbers stored in a file's bytes, big-endian (PNG, AIFF) and
 // little-endian (WAV).

@@ -4,68 +4,72 @@
 
 #include <SDL_image.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
 
-// Walks the chunks of a PNG file; true when they reach IEND inside the file.
-static bool png_complete(const std::vector<Uint8>& f, std::string& reason)
+static bool is_png(const std::vector<Uint8>& f)
 {
-    size_t pos = 8;
+    static const Uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return f.size() >= 8 && memcmp(f.data(), signature, 8) == 0;
+}
+
+// Reads a PNG file's chunks from `fd` after its signature, up to and with
+// IEND (nothing after it is decoded, so padding costs nothing). False, with
+// the reason, when the file ends before IEND or inside a chunk.
+static bool read_png_chunks(int fd, Uint64 size, std::vector<Uint8>& f)
+{
     for (;;) {
-        if (f.size() - pos < 8) {
-            reason = "file ends before its IEND chunk";
+        if (size - f.size() < 8) {
+            IMG_SetError("file ends before its IEND chunk");
             return false;
         }
-        Uint32 length = be32(&f[pos]);
-        std::string type((const char*)&f[pos + 4], 4);
-        if (length > 0x7FFFFFFF || f.size() - pos - 8 < (size_t)length + 4) {
-            reason = "file ends inside its " + type + " chunk";
+        if (!append_data_bytes(fd, 8, f))
+            return false;
+        const Uint8* head = &f[f.size() - 8];
+        Uint32 length = be32(head);
+        std::string type((const char*)head + 4, 4);
+        // The chunk's data and its CRC.
+        if (length > 0x7FFFFFFF || size - f.size() < (Uint64)length + 4) {
+            IMG_SetError("file ends inside its %s chunk", type.c_str());
             return false;
         }
+        if (!append_data_bytes(fd, (Uint64)length + 4, f))
+            return false;
         if (type == "IEND")
             return true;
-        pos += 12 + (size_t)length;
     }
+}
+
+// Reads the picture file at `path`: a PNG file up to its IEND chunk, any
+// other whole. False, with the reason.
+static bool read_picture(const char* path, std::vector<Uint8>& bytes)
+{
+    Uint64 size;
+    int fd = open_data_file(path, largest_picture_bytes, "picture", &size);
+    if (fd < 0)
+        return false; // "Couldn't open PATH" when missing, as SDL says it
+    bool read = append_data_bytes(fd, size < 8 ? size : 8, bytes);
+    if (read && is_png(bytes))
+        read = read_png_chunks(fd, size, bytes);
+    else if (read)
+        read = append_data_bytes(fd, size - bytes.size(), bytes);
+    close(fd);
+    return read;
 }
 
 SDL_Surface* load_picture(const char* path)
 {
-    // SDL takes the bytes' count as an int: a file of 2 GiB or more would
-    // reach it wrapped, so it is refused before a byte is read.
-    struct stat st;
-    if (stat(path, &st) == 0 && st.st_size > INT_MAX) {
-        IMG_SetError("file is %lld bytes, over the 2 GiB a picture can have",
-                     (long long)st.st_size);
-        return NULL;
-    }
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file)
-        return NULL; // SDL's error: "Couldn't open PATH"
     std::vector<Uint8> bytes;
-    read_file_bytes(file, bytes, INT_MAX);
-    SDL_RWclose(file);
-    if (bytes.size() > INT_MAX) { // grew while it was read
-        IMG_SetError("file is over the 2 GiB a picture can have");
+    if (!read_picture(path, bytes))
         return NULL;
-    }
-
     if (bytes.empty()) {
         IMG_SetError("file is empty");
         return NULL;
     }
-    static const Uint8 signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    std::string reason;
-    bool png = bytes.size() >= 8 && memcmp(bytes.data(), signature, 8) == 0;
-    if (png && !png_complete(bytes, reason)) {
-        IMG_SetError("%s", reason.c_str());
-        return NULL;
-    }
     // The header comes first, and holds the size.
-    if (png && bytes.size() >= 24 && memcmp(&bytes[12], "IHDR", 4) == 0) {
+    if (is_png(bytes) && bytes.size() >= 24 && memcmp(&bytes[12], "IHDR", 4) == 0) {
         Uint32 w = be32(&bytes[16]), h = be32(&bytes[20]);
         if ((Uint64)w * h > largest_picture_pixels) {
             IMG_SetError(picture_too_large, w, h, (unsigned)(largest_picture_pixels >> 20));

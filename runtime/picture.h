@@ -8,10 +8,13 @@
 
 #include <SDL.h>
 
-// IMG_Load, with IMG_GetError() saying why a PNG file is refused before the
-// image loader sees it: one that ends before its IEND chunk (the image loader
-// ignores short reads, and on such a file it can re-read a stale chunk header
-// forever), or one whose header declares more pixels than a picture may have.
+// IMG_Load, with IMG_GetError() saying why a file is refused before the
+// image loader sees it: one that is not a regular file (a folder, a FIFO, a
+// device: never waited on), one of more than largest_picture_bytes, a PNG
+// file that ends before its IEND chunk (the image loader ignores short reads,
+// and on such a file it can re-read a stale chunk header forever), or one
+// whose header declares more pixels than a picture may have. A PNG file is
+// read up to its IEND chunk only.
 SDL_Surface* load_picture(const char* path);
 
 SDL_Surface* display_copy(const char* path, SDL_Surface* loaded);

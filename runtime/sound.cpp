@@ -108,11 +108,10 @@ static bool aiff_complete(const std::vector<Uint8>& f, std::string& reason)
 // the samples from there on play longer than a sound may, by the format
 // chunk before them (for compressed formats, at the most samples a byte can
 // hold). A data chunk that claims more bytes than the file holds is cut down
-// to what it holds, and `cut` says so: SDL's WAV reader allocates the claim before it
-// reads (a 64-byte file claimed 2.8 GB), then plays what it found.
-static bool wav_checked(std::vector<Uint8>& f, bool& cut, std::string& reason)
+// to what it holds: SDL's WAV reader allocates the claim before it reads (a
+// 64-byte file claimed 2.8 GB), then plays what it found.
+static bool wav_checked(std::vector<Uint8>& f, std::string& reason)
 {
-    cut = false;
     Uint32 channels = 0, rate = 0, bits = 0;
     // Both readers also take a file that starts at "WAVE", without the RIFF
     // header.
@@ -129,7 +128,6 @@ static bool wav_checked(std::vector<Uint8>& f, bool& cut, std::string& reason)
             if (length > held) {
                 for (int i = 0; i < 4; i++)
                     f[pos + 4 + i] = Uint8(held >> 8 * i);
-                cut = true;
             }
             // Counted to the file's end, all SDL's reader could take. (Without
             // a format chunk first it refuses the file.)
@@ -142,15 +140,41 @@ static bool wav_checked(std::vector<Uint8>& f, bool& cut, std::string& reason)
     return true;
 }
 
+// Where an Ogg stream's pages end, when nothing after them could start a
+// page (the file's size otherwise). libvorbisfile looks for the last page
+// backwards from the file's end, in 64 KB steps that each read on to the
+// end: 100 MB of padding after the last page costs it a minute.
+static size_t ogg_pages_end(const std::vector<Uint8>& f)
+{
+    size_t pos = 0;
+    while (f.size() - pos >= 27 && memcmp(&f[pos], "OggS", 4) == 0) {
+        size_t segments = f[pos + 26], length = 27 + segments;
+        if (f.size() - pos < length)
+            break;
+        for (size_t i = 0; i < segments; i++)
+            length += f[pos + 27 + i];
+        if (f.size() - pos < length)
+            break;
+        pos += length;
+    }
+    for (size_t at = pos; at < f.size();) {
+        const void* o = memchr(&f[at], 'O', f.size() - at);
+        if (!o)
+            break;
+        at = (const Uint8*)o - f.data();
+        if (f.size() - at >= 4 && memcmp(&f[at], "OggS", 4) == 0)
+            return f.size();
+        at++;
+    }
+    return pos;
+}
+
 Mix_Chunk* load_sound(const char* path)
 {
     Mix_Chunk* chunk = NULL;
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (file) {
-        std::vector<Uint8> bytes;
-        read_file_bytes(file, bytes, SIZE_MAX);
+    std::vector<Uint8> bytes;
+    if (read_data_file(path, largest_sound_bytes, "sound", bytes)) {
         std::string reason;
-        bool cut = false;
         auto starts = [&](const char* magic) { return bytes.size() >= 4 && memcmp(bytes.data(), magic, 4) == 0; };
         // The mixer's reader of Creative Voice files takes a block's claimed
         // length on trust, reads on past the end-of-data block into a
@@ -159,33 +183,29 @@ Mix_Chunk* load_sound(const char* path)
         // would keep it safe. Its FLAC reader copies every frame it decodes
         // into a buffer sized by the sample count the header declares,
         // without a bound.
-        if (starts("Crea")) {
+        // SDL refuses an empty memory stream, and an empty file is no sound.
+        if (bytes.empty()) {
+            reason = "file is empty";
+        } else if (starts("Crea")) {
             reason = "Creative Voice files are not supported";
         } else if (starts("fLaC")) {
             reason = "FLAC files are not supported";
         } else if (starts("FORM")) {
             aiff_complete(bytes, reason);
         } else if (bytes.size() >= 12 && (starts("RIFF") || starts("WAVE"))) {
-            wav_checked(bytes, cut, reason);
+            wav_checked(bytes, reason);
         } else if (starts("OggS")) {
+            bytes.resize(ogg_pages_end(bytes));
             // The mixer decodes as many frames as the stream's pages declare.
             Uint64 frames;
             Uint32 rate;
             if (ogg_length(bytes.data(), bytes.size(), frames, rate))
                 short_enough(frames, rate, reason);
         }
-        if (!reason.empty()) {
-            SDL_RWclose(file);
+        if (!reason.empty())
             SDL_SetError("%s", reason.c_str());
-        } else if (cut && bytes.size() <= 0x7FFFFFFF) {
-            // (A memory stream takes its size as an int: a larger file goes
-            // to the mixer as it is.)
-            SDL_RWclose(file);
+        else
             chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), (int)bytes.size()), 1);
-        } else {
-            SDL_RWseek(file, 0, RW_SEEK_SET);
-            chunk = Mix_LoadWAV_RW(file, 1);
-        }
     }
     // The mixer's own text ("... with NULL src") names neither the file nor
     // the reason.

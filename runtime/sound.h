@@ -6,7 +6,8 @@
 #include <SDL_mixer.h>
 
 // Mix_LoadWAV, but with the file's path in front of SDL's error text when it
-// fails. A sound that would play for more than ten minutes is refused before
+// fails. Only a regular file of at most largest_sound_bytes is read (a
+// folder, a FIFO or a device is refused, never waited on). A sound that would play for more than ten minutes is refused before
 // the mixer decodes or converts it (WAV and AIFF by their headers, Ogg Vorbis
 // by its pages). An AIFF file whose chunks run past its end is refused with
 // the chunk named (the mixer's AIFF reader would look past the end for ever).

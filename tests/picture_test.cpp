@@ -3,6 +3,7 @@
 // can loop forever on a stale chunk header).
 #include "harness.h"
 
+#include "runtime/file_bytes.h"
 #include "runtime/picture.h"
 #include "tools/png/png_rows.h"
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 #include <unistd.h>
 
 static std::string chunk(const char* type, Uint32 length, size_t data_present)
@@ -118,8 +120,8 @@ TEST(Picture, FileOfTwoGibibytesOrMoreIsRefusedWithItsSize)
 {
     scratch_dir dir(false);
     struct { off_t size; const char* reason; } cases[] = {
-        {0x80000000LL, "file is 2147483648 bytes, over the 2 GiB a picture can have"},
-        {0x100000010LL, "file is 4294967312 bytes, over the 2 GiB a picture can have"},
+        {0x80000000LL, "file is 2147483648 bytes, over the 2147483647 bytes a picture may have"},
+        {0x100000010LL, "file is 4294967312 bytes, over the 2147483647 bytes a picture may have"},
     };
     for (auto& c : cases) {
         write_file("huge.png", "\x89PNG\r\n\x1a\n");
@@ -132,4 +134,34 @@ TEST(Picture, FileOfTwoGibibytesOrMoreIsRefusedWithItsSize)
                   std::string("data/huge.png: cannot load picture: ") + c.reason + "\n");
     }
     remove("huge.png");
+}
+
+// A file that shrinks between its opening and its reading ends short, and is
+// said so, not taken as whole; one that grows is read to the size it had.
+TEST(Picture, FileChangingWhileReadIsReadToItsSizeWhenOpened)
+{
+    scratch_dir dir(false);
+    const std::string whole = png_file();
+    struct { off_t now; const char* reason; } cases[] = {
+        {10, "file ends at byte 10, short of the size it had when opened"},
+        {0, "file ends at byte 0, short of the size it had when opened"},
+        {(off_t)whole.size() + 1000, nullptr},
+    };
+    for (auto& c : cases) {
+        write_file("p.png", whole);
+        Uint64 size = 0;
+        int fd = open_data_file("p.png", largest_picture_bytes, "picture", &size);
+        ASSERT_GE(fd, 0) << SDL_GetError();
+        EXPECT_EQ(size, whole.size());
+        ASSERT_EQ(truncate("p.png", c.now), 0) << strerror(errno);
+        std::vector<Uint8> bytes;
+        EXPECT_EQ(append_data_bytes(fd, size, bytes), c.reason == nullptr) << c.now;
+        close(fd);
+        if (c.reason) {
+            EXPECT_STREQ(SDL_GetError(), c.reason);
+            EXPECT_TRUE(bytes.empty());
+        } else {
+            EXPECT_EQ(bytes.size(), whole.size());
+        }
+    }
 }

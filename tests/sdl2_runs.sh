@@ -10,9 +10,11 @@
 #                          each still of READINGS is in DIR (else ERR, the
 #                          program's errors, says why) with 0 pixels other
 #                          than NATIVE's
-#   fault_rows             missing and broken data files, each with the
+#   fault_rows             missing and broken data files (how: missing, text,
+#                          half, folder, sparse: 3 GiB), each with the
 #                          native program's line and its stream
-#   all_faults             fault for each of fault_rows
+#   all_faults [posix]     fault for each of fault_rows (and posix_fault_rows:
+#                          a FIFO, a link to /dev/zero)
 #   constant_sounds DIR    the two sounds in DIR replaced by WAV files whose
 #                          samples stand still at two levels, so that what the
 #                          device played shows each sound in it
@@ -56,11 +58,20 @@ fault_rows=(
   "data/satan.png|half|err|data/satan.png: cannot load picture: file ends inside its IDAT chunk"
   "data/sample.ogg|missing|out|Mix_LoadWAV: data/sample.ogg: Couldn't open data/sample.ogg"
   "data/sample.ogg|text|out|Mix_LoadWAV: data/sample.ogg: Unrecognized sound file type"
+  "data/sample.ogg|folder|out|Mix_LoadWAV: data/sample.ogg: file is a folder, not a regular file"
+  "data/cross.png|sparse|err|data/cross.png: cannot load picture: file is 3221225472 bytes, over the 2147483647 bytes a picture may have"
+  "data/sample.ogg|sparse|out|Mix_LoadWAV: data/sample.ogg: file is 3221225472 bytes, over the 115200000 bytes a sound may have"
+)
+# Rows where a path can be a FIFO or a device (not Windows): all_faults posix.
+posix_fault_rows=(
+  "data/sample.ogg|fifo|out|Mix_LoadWAV: data/sample.ogg: file is a FIFO, not a regular file"
+  "data/satan.png|zero|err|data/satan.png: cannot load picture: file is a character device, not a regular file"
 )
 
 all_faults() {
-  local row file how stream line
-  for row in "${fault_rows[@]}"; do
+  local row file how stream line rows=("${fault_rows[@]}")
+  [ "${1-}" != posix ] || rows+=("${posix_fault_rows[@]}")
+  for row in "${rows[@]}"; do
     IFS='|' read -r file how stream line <<<"$row"
     fault "$file" "$how" "$stream" "$line"
   done

@@ -107,9 +107,55 @@ if (fromDisk) {
   document.getElementById('from-disk').hidden = false;
 }
 
+// The most bytes a picture and a sound may hold (data_bounds.h). A larger
+// file is not fetched whole: the page says so, and the program finds no file.
+const LARGEST_BYTES = { picture: @LARGEST_PICTURE_BYTES@, sound: @LARGEST_SOUND_BYTES@ };
+const fetchRefusals = [];
+
+// A data file's bytes, or null: fetched in pieces and counted, so that a
+// response larger than its kind may be is given up on from its declared
+// length, or once it passes the bound where no length is declared.
+async function fetchData(name) {
+  const kind = name.endsWith('.ogg') ? 'sound' : 'picture';
+  const largest = LARGEST_BYTES[kind];
+  const refuse = (what) => {
+    fetchRefusals.push(`${name}: not fetched: file ${what} the ${largest} bytes a ${kind} may have`);
+    return null;
+  };
+  const r = await fetch(name);
+  if (!r.ok)
+    return null;
+  const declared = Number(r.headers.get('Content-Length'));
+  if (declared > largest) {
+    r.body.cancel().catch(() => {});
+    return refuse(`is ${declared} bytes, over`);
+  }
+  const reader = r.body.getReader();
+  const parts = [];
+  let size = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done)
+      break;
+    size += value.length;
+    if (size > largest) {
+      reader.cancel().catch(() => {});
+      return refuse('goes on past');
+    }
+    parts.push(value);
+  }
+  const bytes = new Uint8Array(size);
+  let at = 0;
+  for (const part of parts) {
+    bytes.set(part, at);
+    at += part.length;
+  }
+  return bytes.buffer;
+}
+
 const files = fromDisk ? new Promise(() => {}) : Promise.all(DATA_FILES.map((name) => (embedded
   ? Promise.resolve(name in embedded ? fromBase64(embedded[name]) : null)
-  : fetch(name).then((r) => (r.ok ? r.arrayBuffer() : null)).catch(() => null))));
+  : fetchData(name).catch(() => null))));
 
 // The browser decodes the sounds while the page waits (the program finds them
 // by their bytes when it loads them); what it cannot decode, the program
@@ -254,6 +300,8 @@ function run() {
   demo.runs++;
   sounds = [];
   messages.textContent = '';
+  for (const line of fetchRefusals)
+    programLine(line, true);
   const channel = new MessageChannel();
   page.port = channel.port1;
   channel.port2.onmessage = (e) => channel.port2.postMessage(e.data);

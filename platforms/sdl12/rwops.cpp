@@ -4,7 +4,9 @@
 
 #include "layer.h"
 
-#include <stdio.h>
+#include "data_bounds.h"
+#include "data_open.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -14,27 +16,34 @@ struct SDL_RWops {
     int size, pos;
 };
 
+// Any data file the program or its libraries open: bound by the most any
+// data file may hold, the largest picture (data_bounds.h). The runtime's
+// loading holds each kind of file to its own bound before it gets here.
 SDL_RWops* SDL_RWFromFile(const char* file, const char* mode)
 {
-    FILE* f = file && mode ? fopen(file, mode) : NULL;
-    if (!f) {
+    if (!file || !mode || mode[0] != 'r') {
         SDL_SetError("Couldn't open %s", file ? file : "(null)");
         return NULL;
     }
+    Uint64 size;
+    int fd = open_data_file(file, largest_picture_bytes, "file", &size);
+    if (fd < 0)
+        return NULL;
     SDL_RWops* rw = (SDL_RWops*)calloc(1, sizeof(SDL_RWops));
-    long size = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : -1;
-    rewind(f);
-    Uint8* bytes = rw && size >= 0 && size < 0x7FFFFFFF ? (Uint8*)malloc((size_t)size + 1) : NULL;
-    size_t got = bytes ? fread(bytes, 1, (size_t)size, f) : 0;
-    fclose(f);
-    if (!bytes) {
+    // One more byte than the file, so that an empty file has a buffer too.
+    Uint8* bytes = rw ? (Uint8*)malloc((size_t)size + 1) : NULL;
+    if (!bytes)
+        SDL_SetError("Out of memory: %s is %llu bytes", file, (unsigned long long)size);
+    bool whole = bytes && read_data_bytes(fd, bytes, size, 0);
+    close(fd);
+    if (!whole) {
+        free(bytes);
         free(rw);
-        SDL_SetError("Out of memory");
         return NULL;
     }
     rw->owned = bytes;
     rw->data = bytes;
-    rw->size = (int)got;
+    rw->size = (int)size;
     return rw;
 }
 

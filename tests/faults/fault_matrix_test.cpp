@@ -14,6 +14,7 @@
 // runs, the one-pixel hidden picture) are written out.
 #include "png_fixture.h"
 
+#include "data_bounds.h"
 #include "data_files.h"
 #include "tests/harness.h"
 #include "tests/sound_files.h"
@@ -24,9 +25,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -36,8 +42,10 @@
 namespace {
 
 // Each picture of the working set is drawn in its stand-in grey from the
-// data table, which no effect produces, so a pixel of that grey on the screen
-// shows the picture got there. White-keyed pictures are half white, which is
+// data table, so a pixel of that grey on the screen shows the picture got
+// there. Each picture's Missing row plays the whole timeline and fails when
+// its grey shows all the same: an effect that makes one picture's grey out
+// of another's is caught there, before it can fool the other rows. White-keyed pictures are half white, which is
 // keyed out. The names are the files' (data_files.h has the glossary).
 // A file's name without its folder and extension: "data/cross.png" is "cross".
 std::string stem(const std::string& path)
@@ -189,6 +197,7 @@ struct fault_case {
     int plays;           // sounds started
     std::string shown;   // pictures whose grey reached the screen
     bool full = false;   // the whole timeline instead of a few frames of each phase
+    bool memory_bound = false; // run with the address space held to what it needs
 };
 
 // The scene pictures shown: all of them, or all but one.
@@ -258,7 +267,7 @@ struct sound_fault {
 // clang-format off
 const sound_fault sound_faults[] = {
     {"Missing", missing, "Couldn't open ", true},
-    {"Empty", empty, "Unrecognized sound file type"},
+    {"Empty", empty, "file is empty"},
     {"Truncated", truncated, nullptr},
     {"NotASound", not_data, "Unrecognized sound file type"},
     {"WavClaimingMoreThanItHolds", wav_claiming, nullptr},
@@ -300,6 +309,69 @@ std::vector<sound> table_sounds()
 }
 const std::vector<sound> sounds = table_sounds();
 const int sound_starts = sound_count();
+
+// Things in a data file's place that are no file to read, or a file larger
+// than its kind may hold: rows for every file of the data table, each run
+// under a bound on memory. The program refuses each before reading it (or
+// reads no more than its bound), so it starts as it does without the file.
+Uint64 bound_of(const data_file& d) { return is_picture(d) ? largest_picture_bytes : largest_sound_bytes; }
+
+// A file of zeros, `size` bytes long, in place of `path`: sparse, so it costs
+// the disk nothing.
+void zeros(const char* path, Uint64 size)
+{
+    std::filesystem::remove(path);
+    write_file(path, "");
+    std::filesystem::resize_file(path, size);
+}
+void link_to_zero(const data_file& d)
+{
+    remove(d.path);
+    EXPECT_EQ(symlink("/dev/zero", d.path), 0);
+}
+void fifo(const data_file& d)
+{
+    remove(d.path);
+    EXPECT_EQ(mkfifo(d.path, 0644), 0);
+}
+void folder(const data_file& d)
+{
+    remove(d.path);
+    EXPECT_EQ(mkdir(d.path, 0755), 0);
+}
+void over_the_bound(const data_file& d) { zeros(d.path, bound_of(d) + 1); }
+// Large enough to be felt if it were read carelessly (copied twice, or grown
+// a block at a time), small enough to read in a blink.
+const Uint64 large_zeros = 64 << 20;
+void zeros_under_the_bound(const data_file& d) { zeros(d.path, large_zeros); }
+// The file as it is, padded with zeros to one byte under the bound. A sound's
+// stand-in is WAV, whose padding counts as samples: the real sounds are Ogg
+// Vorbis, so an Ogg stand-in is padded.
+void padded(const data_file& d)
+{
+    if (!is_picture(d))
+        write_file(d.path, ogg_bytes(8000, 800));
+    std::filesystem::resize_file(d.path, bound_of(d) - 1);
+}
+
+std::string not_regular(const char* type) { return std::string("file is a ") + type + ", not a regular file"; }
+// clang-format off
+struct place_fault {
+    const char* name;
+    void (*make)(const data_file& d);
+    std::string (*reason)(const data_file& d); // null: the file loads
+} const place_faults[] = {
+    {"LinkToDevZero", link_to_zero, [](const data_file&) { return not_regular("character device"); }},
+    {"Fifo", fifo, [](const data_file&) { return not_regular("FIFO"); }},
+    {"Folder", folder, [](const data_file&) { return not_regular("folder"); }},
+    {"SparseOverTheBound", over_the_bound, [](const data_file& d) {
+        return "file is " + std::to_string(bound_of(d) + 1) + " bytes, over the " + std::to_string(bound_of(d)) +
+               " bytes a " + (is_picture(d) ? "picture" : "sound") + " may have"; }},
+    {"ZerosUnderTheBound", zeros_under_the_bound, [](const data_file& d) {
+        return std::string(is_picture(d) ? "Unsupported image format" : "Unrecognized sound file type"); }},
+    {"PaddedUnderTheBound", padded, nullptr},
+};
+// clang-format on
 
 // With every data file missing, each scene picture is missed in loading order.
 std::string every_scene_picture_missing()
@@ -349,8 +421,12 @@ std::vector<fault_case> matrix()
                 continue;
             }
             std::string reason = f.reason + std::string(f.reason_names_file ? p.path : "");
+            // Without the picture, no frame of the whole timeline may show its
+            // grey: an effect that makes one picture's grey out of another's
+            // would fool every row that looks for it.
+            bool full = f.make == missing;
             cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0,
-                             cannot_load(p.path, reason), "", sound_starts, all_but(&p)});
+                             cannot_load(p.path, reason), "", sound_starts, all_but(&p), full});
         }
     }
     for (const picture& p : pictures)
@@ -363,6 +439,24 @@ std::vector<fault_case> matrix()
             if (f.reason && s.says)
                 said = mix_says(f.reason + std::string(f.reason_names_file ? s.path : ""));
             cases.push_back({s.name + f.name, f.make(s.path), nullptr, 0, "", said, sound_starts - (f.reason ? 1 : 0), all});
+        }
+    }
+    for (const data_file& d : data_table) {
+        const picture* p = is_picture(d) ? &find_picture(d.path) : nullptr;
+        std::string name = stem(d.path);
+        name[0] = char(toupper(name[0]));
+        for (const place_fault& f : place_faults) {
+            fault_case c = {name + f.name, [&d, &f] { f.make(d); }, nullptr, 0, "", "", sound_starts, all};
+            c.memory_bound = true;
+            if (f.reason && p && p != &font_strip) {
+                c.err = cannot_load(d.path, f.reason(d));
+                c.shown = all_but(p);
+            } else if (f.reason && !p) {
+                if (d.path == sample_path)
+                    c.said = mix_says(f.reason(d));
+                c.plays--;
+            }
+            cases.push_back(c);
         }
     }
     return cases;
@@ -386,6 +480,47 @@ std::vector<hop> hop_list()
             {23500, 4}, {27500, 5}, {31000, 4}, {scene_end(scene_index("second")) - 100, 1000}};
 }
 
+// Holds the process's address space to what it holds now and half a GB
+// more while it lives, when `on`: reading a device or a huge file whole, as
+// the program once did, then fails (std::bad_alloc) instead of taking the
+// machine's memory. AddressSanitizer reserves terabytes of address space at
+// start, so under it no bound is set.
+#if defined(__SANITIZE_ADDRESS__)
+#define ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ADDRESS_SANITIZER 1
+#endif
+#endif
+struct address_space_bound {
+    rlimit was{};
+    bool set = false;
+    explicit address_space_bound(bool on)
+    {
+#ifndef ADDRESS_SANITIZER
+        unsigned long pages = 0;
+        FILE* f = fopen("/proc/self/statm", "r");
+        if (!on || !f || fscanf(f, "%lu", &pages) != 1 || getrlimit(RLIMIT_AS, &was) != 0) {
+            if (f)
+                fclose(f);
+            return;
+        }
+        fclose(f);
+        rlimit bound = was;
+        bound.rlim_cur = (rlim_t)pages * sysconf(_SC_PAGESIZE) + (512u << 20);
+        set = setrlimit(RLIMIT_AS, &bound) == 0;
+        EXPECT_TRUE(set) << "cannot bound the address space";
+#else
+        (void)on;
+#endif
+    }
+    ~address_space_bound()
+    {
+        if (set)
+            setrlimit(RLIMIT_AS, &was);
+    }
+};
+
 class Fault : public testing::TestWithParam<fault_case> {};
 
 TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
@@ -394,6 +529,7 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
     scratch_dir dir(false);
     write_working_set();
     c.make();
+    address_space_bound bound(c.memory_bound);
     // The font strip is read at static construction; the reset builds Font
     // again here, with what the image loader says meanwhile.
     testing::internal::CaptureStderr();
@@ -406,6 +542,7 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
         setenv(c.driver_variable, "no-such-driver", 1);
 
     unsigned seen = 0; // a bit per entry of `pictures`
+    std::vector<Uint32> first_seen(pictures.size()); // the clock of each grey's first frame
     const std::vector<hop> hops = hop_list();
     size_t hop_index = 0;
     int frames_here = 0;
@@ -420,7 +557,10 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
                     continue;
                 for (size_t i = 0; i < std::size(pictures); i++)
                     if (p == pictures[i].grey)
-                        seen |= 1u << i;
+                        if (!(seen & 1u << i)) {
+                            seen |= 1u << i;
+                            first_seen[i] = virtual_clock.now;
+                        }
             }
         if (!c.full && ++frames_here == hops[hop_index].frames && hop_index + 1 < std::size(hops)) {
             hop_index++;
@@ -451,6 +591,12 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
         if (seen & 1u << i)
             shown += (shown.empty() ? "" : " ") + std::string(pictures[i].name);
     EXPECT_EQ(shown, c.shown);
+    for (size_t i = 0; i < std::size(pictures); i++)
+        if (seen & 1u << i && (" " + c.shown + " ").find(" " + pictures[i].name + " ") == std::string::npos)
+            ADD_FAILURE() << pictures[i].name << "'s grey first shown at clock " << first_seen[i]
+                          << " though it should not be: if the picture did not load, an effect there"
+                          << " makes its stand-in grey out of another's; give it a grey no effect makes"
+                          << " (data_files.h)";
 
     if (c.status == 0) {
         EXPECT_EQ(skene, scene_count) << "the timeline runs to its end";

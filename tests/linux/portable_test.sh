@@ -128,6 +128,10 @@ fault() { # file how expected-stream expected-line
     missing) rm "$faults/$file" ;;
     text) echo "not a picture" >"$faults/$file" ;;
     half) head -c $(($(stat -c %s "$faults/$file") / 2)) "$DEMO_RUN_DIR/$file" >"$faults/$file" ;;
+    folder) rm "$faults/$file" && mkdir "$faults/$file" ;;
+    sparse) truncate -s 3G "$faults/$file" ;;
+    fifo) rm "$faults/$file" && mkfifo "$faults/$file" ;;
+    zero) ln -sf /dev/zero "$faults/$file" ;;
   esac
   mkdir -p "$inside/out"
   headless "$there/faults/demo" --still 20000 --seed 1 \
@@ -192,7 +196,7 @@ case $part in
   options) options ;;
   stills) all_stills ;;
   faults)
-    all_faults
+    all_faults posix
     echo "$suite: missing and broken data files: the native messages" ;;
   alone)
     on_screen

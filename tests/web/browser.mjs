@@ -18,11 +18,24 @@ import { extname, join, normalize } from 'node:path';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                 '.png': 'image/png', '.ogg': 'audio/ogg' };
 
-// changes: { 'data/cross.png': null } serves a 404, a string or Buffer serves those bytes.
+// changes: { 'data/cross.png': null } serves a 404, a string or Buffer serves
+// those bytes, { claims: N } declares N bytes and sends zeros until the page
+// gives up on them.
 export function serve(root, changes = {}) {
   const server = createServer((req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^\/+/, '') || 'index.html';
     let body = path in changes ? changes[path] : undefined;
+    if (body && body.claims !== undefined) {
+      res.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream', 'Content-Length': body.claims });
+      const zeros = Buffer.alloc(1 << 16);
+      const more = () => {
+        while (!res.destroyed && res.write(zeros))
+          ;
+      };
+      res.on('drain', more);
+      more();
+      return;
+    }
     if (body === undefined) {
       const file = join(root, path);
       if (!path.startsWith('..') && existsSync(file) && statSync(file).isFile())

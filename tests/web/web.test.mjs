@@ -623,9 +623,10 @@ function pngDeclaring(w, h) {
   return Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]), chunk('IHDR', ihdr), chunk('IEND', Buffer.alloc(0))]);
 }
 
-inEngines(ALL, 'a missing picture and sound, files that are neither, and a picture too large give the native messages; the run goes on', async (engine) => {
+inEngines(ALL, 'a missing picture and sound, files that are neither, a picture too large and a file over its bound give the native messages; the run goes on', async (engine) => {
   const server = await serve(SITE, {
     'data/cross.png': null,
+    'data/zipper.png': { claims: 3 * 2 ** 30 },
     'data/sample.ogg': null,
     'data/tausta.png': pngDeclaring(16000, 16000),
     'data/satan.png': 'not a picture\n',
@@ -644,11 +645,14 @@ inEngines(ALL, 'a missing picture and sound, files that are neither, and a pictu
     const out = log.filter((e) => e.kind === 'stdout' && !/^\d+$/.test(e.text)).map((e) => e.text);
     const err = log.filter((e) => e.kind === 'stderr').map((e) => e.text);
     assert.deepEqual(out, ['Mix_LoadWAV: data/sample.ogg: Couldn\'t open data/sample.ogg', 'moi', 'moi']);
-    assert.deepEqual(err, ['data/cross.png: cannot load picture: Couldn\'t open data/cross.png',
+    // The page's own line for the file it did not fetch comes first.
+    assert.deepEqual(err, ['data/zipper.png: not fetched: file is 3221225472 bytes, over the 2147483647 bytes a picture may have',
+                           'data/cross.png: cannot load picture: Couldn\'t open data/cross.png',
+                           'data/zipper.png: cannot load picture: Couldn\'t open data/zipper.png',
                            'data/tausta.png: cannot load picture: picture is 16000 x 16000 pixels, over the 64 megapixels a picture may have',
                            'data/satan.png: cannot load picture: Unsupported image format']);
     const shown = await b.evaluate(() => [...document.querySelectorAll('#messages div')].map((d) => d.textContent));
-    assert.deepEqual(shown, [out[0], ...err]);
+    assert.deepEqual(shown, [err[0], out[0], ...err.slice(1)]);
     // Where the driver reports the console (not classic WebDriver's WebKit).
     for (const line of b.consoleLines ? [out[0], ...err] : [])
       assert.ok(b.consoleLines.includes(line), `console: ${line}`);

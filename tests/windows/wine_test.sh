@@ -82,6 +82,8 @@ break_file() { # file how: a copy of demo.exe's folder in $broken with that file
     missing) rm "$broken/$1" ;;
     text) echo "not a picture" >"$broken/$1" ;;
     half) head -c $(($(stat -c %s "$broken/$1") / 2)) "$DEMO_RUN_DIR/$1" >"$broken/$1" ;;
+    folder) rm "$broken/$1" && mkdir "$broken/$1" ;;
+    sparse) truncate -s 3G "$broken/$1" ;;
   esac
 }
 fault() { # file how expected-stream expected-line
