@@ -143,7 +143,8 @@ static bool wav_checked(std::vector<Uint8>& f, std::string& reason)
 // Where an Ogg stream's pages end, when nothing after them could start a
 // page (the file's size otherwise). libvorbisfile looks for the last page
 // backwards from the file's end, in 64 KB steps that each read on to the
-// end: 100 MB of padding after the last page costs it a minute.
+// end: 115 MB of zeros after a short song's last page cost the length check
+// and the mixer over a minute together.
 static size_t ogg_pages_end(const std::vector<Uint8>& f)
 {
     size_t pos = 0;
