@@ -25,9 +25,9 @@ const Uint64 largest_picture_bytes = 2147483647;
 // sounds last well under a minute.
 const Uint32 longest_sound_s = 10 * 60;
 // The most bytes a sound file may hold: the longest sound as uncompressed
-// 16-bit stereo at 48 000 Hz (115.2 MB), the largest form a sound of that
-// length takes among those the mixer reads (Ogg Vorbis takes a tenth of it).
-// Held to before the file is read, so that a huge file, a device or a file of
-// zeros costs start-up no more than a missing one.
+// 16-bit stereo at 48 000 Hz (115.2 MB), room for any sound of the demo's
+// kind (Ogg Vorbis of that length takes a tenth of it); a longest WAV of a
+// higher rate or depth is refused by its size. Held to before the file is
+// read, so that a huge file costs start-up no more than a missing one.
 const Uint64 largest_sound_bytes = 115200000;
 static_assert(largest_sound_bytes == Uint64(longest_sound_s) * 48000 * 2 * 2, "ten minutes of 16-bit stereo at 48 kHz");
