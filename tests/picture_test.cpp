@@ -1,6 +1,7 @@
 // Loading pictures: a PNG whose chunks do not reach IEND inside the file is
 // refused before the image loader sees it (the loader ignores short reads and
-// can loop forever on a stale chunk header).
+// can loop forever on a stale chunk header), as is a file over the bound, and
+// a file that shrinks while it is read. The fault matrix has the rest.
 #include "harness.h"
 
 #include "runtime/file_bytes.h"
