@@ -1,5 +1,6 @@
 #include "budgets.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,14 +24,24 @@ struct figure {
     double budget_ms;
 };
 static std::vector<figure> figures;
+// Benchmarks that stopped with an error, each with its message: a figure
+// that could not be measured fails the budgets as one over them would.
+static std::vector<std::string> errors;
 
 void budget_reporter::ReportRuns(const std::vector<Run>& runs)
 {
     display->ReportRuns(runs);
     for (const Run& run : runs) {
+        if (run.error_occurred) {
+            // Each repetition reports it: said once.
+            std::string error = run.benchmark_name() + ": " + run.error_message;
+            if (std::find(errors.begin(), errors.end(), error) == errors.end())
+                errors.push_back(error);
+            continue;
+        }
         bool wanted = run.repetitions > 1 ? run.run_type == Run::RT_Aggregate && run.aggregate_name == "median"
                                           : run.run_type == Run::RT_Iteration;
-        if (!wanted || run.error_occurred)
+        if (!wanted)
             continue;
         const std::string& name = run.run_name.function_name;
         for (const budget& b : budgets)
@@ -51,6 +62,13 @@ bool budgets_kept(FILE* out)
         kept = kept && ok;
         fprintf(out, "  %-52s %9.3f ms  <= %5.0f ms  %s\n", f.name.c_str(), f.ms, f.budget_ms, ok ? "ok" : "OVER");
     }
-    fprintf(out, kept ? "All budgets kept.\n" : "A budget is exceeded.\n");
-    return kept;
+    for (const std::string& e : errors)
+        fprintf(out, "  %s  ERROR\n", e.c_str());
+    if (!kept)
+        fprintf(out, "A budget is exceeded.\n");
+    if (!errors.empty())
+        fprintf(out, "A benchmark stopped with an error: it has no figure.\n");
+    if (kept && errors.empty())
+        fprintf(out, "All budgets kept.\n");
+    return kept && errors.empty();
 }

@@ -5,6 +5,9 @@
 set -euo pipefail
 [ $# -eq 2 ] || { echo "usage: tools/copy_data.sh FROM TO" >&2; exit 2; }
 from=$1 to=$2
-while read -r f; do
-  mkdir -p "$(dirname "$to/$f")" && cp "$from/$f" "$to/$f"
-done < <("$(dirname "$0")/data_files.sh")
+# Listed first, so that a failing list fails the copy.
+files=$("$(dirname "$0")/data_files.sh")
+for f in $files; do
+  mkdir -p "$(dirname "$to/$f")"
+  cp "$from/$f" "$to/$f"
+done

@@ -79,6 +79,14 @@ void platform_run_over()
 // with linear filtering, sdl12-compat's default: at the usual 1.8 times
 // (1080 lines) nearest neighbour would draw some pixels twice as wide as
 // their neighbours.
+//
+// The full-screen window is made the screen's size: on X11, SDL makes it at
+// the size it is given and leaves full screen to the window manager, so
+// with none (a kiosk started with xinit) an 800 x 600 window would stay
+// 800 x 600. And it is made hidden, then shown once its renderer is made:
+// SDL re-creates the window for each renderer it tries, and each time a
+// full-screen window is shown on X11 it waits up to 100 ms for a window
+// manager's answer (the whole 100 ms where none comes).
 const char* platform_open_display(int width, int height, bool full_screen)
 {
     // Window sizes in points, not pixels: at a display scale of 150 % the
@@ -89,14 +97,18 @@ const char* platform_open_display(int width, int height, bool full_screen)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO))
         return SDL_GetError();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    window = SDL_CreateWindow("demo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                              full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_Rect place = {(int)SDL_WINDOWPOS_CENTERED, (int)SDL_WINDOWPOS_CENTERED, width, height};
+    if (full_screen && SDL_GetDisplayBounds(0, &place))
+        return SDL_GetError();
+    window = SDL_CreateWindow("demo", place.x, place.y, place.w, place.h,
+                              SDL_WINDOW_HIDDEN | (full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window)
         renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer && SDL_RenderSetLogicalSize(renderer, width, height) == 0)
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture)
         return SDL_GetError();
+    SDL_ShowWindow(window);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);

@@ -13,10 +13,10 @@ set -uo pipefail
 build=$1 source_dir=$2 display_file=$3
 
 fail() { echo "window_mode_test: $*" >&2; exit 1; }
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null ||
-   ! command -v evilwm >/dev/null || ! command -v xprop >/dev/null; then
-  "$source_dir/tools/install-deps.sh" test || fail "cannot install xvfb, xdotool, imagemagick, evilwm and x11-utils"
-fi
+# What the test needs: tools/install-deps.sh test installs it.
+for tool in Xvfb xdotool import evilwm xprop; do
+  command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
+done
 
 work=$(mktemp -d /tmp/window-mode-test-XXXXXX)
 wm_pid= demo_pid=

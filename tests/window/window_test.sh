@@ -14,10 +14,10 @@ mode=$1 demo=$2 run_dir=$3 close_window=$4 source_dir=$5
 
 fail() { echo "window_test ($mode): $*" >&2; exit 1; }
 
-# What the test needs, installed when missing.
-if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v import >/dev/null; then
-  "$source_dir/tools/install-deps.sh" || fail "cannot install xvfb, xdotool and imagemagick"
-fi
+# What the test needs: tools/install-deps.sh test installs it.
+for tool in Xvfb xdotool import; do
+  command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
+done
 for f in $("$source_dir/tools/data_files.sh"); do
   [ -f "$run_dir/$f" ] || fail "$run_dir lacks $f (build the assets target)"
 done
@@ -105,9 +105,12 @@ demo_pid=
 # a busy machine the run may have got that far.
 grep -vx moi "$work/out" | awk '
   !/^[0-9]+$/ { print "not a number: \"" $0 "\""; bad = 1; exit }
-  # The first report counts the passes before it: none only when the first
-  # pass alone took over a second, as it may on a busy machine.
-  NR % 2 == 1 && ($1 < (NR == 1 ? 0 : 1) || $1 > 60) { print "frame count " $1 " out of range"; bad = 1 }
+  # A pass takes at least 40 ms and a report comes just over a second after
+  # the last: at most 26 frames. The later reports hold at least a fifth of
+  # the pace, even on a busy machine. The first has no lower bound: it counts
+  # the passes before it, none when the first, which loads the opening scene
+  # and its pictures, takes a second, as it may on a busy machine.
+  NR % 2 == 1 && ($1 > 26 || (NR > 1 && $1 < 5)) { print "frame count " $1 " out of range"; bad = 1 }
   NR % 2 == 0 { if ($1 < last) { print "clock went back: " $1; bad = 1 } last = $1 }
   END { if (!bad && (NR < 6 || NR % 2)) { print NR " lines, not pairs of at least three reports"; bad = 1 }
         exit bad }' >"$work/report" || fail "bad frame report: $(cat "$work/report")"
