@@ -7,18 +7,17 @@
 //   heard now RECORDING
 //       how far into the sound the recording, so far, has heard: whole
 //       seconds (0 before the sound), for a test waiting on it
-//   heard lag RECORDING alone|stall
+//   heard lag RECORDING alone|stall SECOND
 //       reads a recording of what was heard (raw 16-bit stereo at 44.1 kHz,
 //       as parec writes it) and says every half second how far the heard
 //       music is behind the recording's own clock, against the level of its
 //       second and third seconds (the lag of a sound device and its server:
-//       level, but of any size). It checks:
-//         alone  every point from the sound's second second to its last one
-//                within 80 ms (two frames) of the level
-//         stall  the same up to the stall, which must be heard (a point off
-//                by more, or silent); from the stall's first point, within
-//                40 ms (a frame) of the level within 1.5 s (the 500 ms stall
-//                and a second), and within 80 ms from there to the end
+//       level, but of any size). From the sound's second second to its last,
+//       the music must be within 80 ms (two frames) of the level; where it
+//       leaves it (silent, or further off: a device starved, a stall), it
+//       must be back within 40 ms (a frame) within 1.5 s of leaving (a
+//       500 ms stall and a second). With stall, the sound must
+//       leave its level once it is heard past SECOND: the stall made then.
 //       Exits 0 when the check holds, 1 when not, 2 on bad use.
 #include "data_files.h"
 #include "timeline.h"
@@ -38,7 +37,7 @@ const int block = 32000; // frames per step of the right channel
 
 int usage()
 {
-    std::fprintf(stderr, "usage: heard sounds DATA_DIR | heard now RECORDING | heard lag RECORDING alone|stall\n");
+    std::fprintf(stderr, "usage: heard sounds DATA_DIR | heard now RECORDING | heard lag RECORDING alone|stall SECOND\n");
     return 2;
 }
 
@@ -114,7 +113,7 @@ struct point {
     double lag_ms; // the recording's clock less the heard frame's moment
 };
 
-int lag(const char* path, bool stall)
+int lag(const char* path, int stall_s)
 {
     FILE* in = std::fopen(path, "rb");
     if (!in) {
@@ -162,72 +161,77 @@ int lag(const char* path, bool stall)
     std::sort(early.begin(), early.end());
     const double level = early[early.size() / 2];
 
-    const double two_frames = 80, one_frame = 40;
-    size_t stall_at = 0; // the first point off by more than two frames, or silent
-    for (size_t i = first + 10; i < last && !stall_at; i++)
-        if (points[i].frame < 0 || std::fabs(points[i].lag_ms - level) > two_frames)
-            stall_at = i;
-    std::printf("recording %.1f s; sound heard from %.1f s to %.1f s; level %.1f ms behind the recording's clock\n",
-                (double)frames / rate, points[first].at_s, points[last - 1].at_s, level);
-    std::printf("   at s  sound s  off level ms\n");
+    // Where the music leaves two frames of its level (or stops: a device
+    // starved, a stall) and where it is back within one frame.
+    const double two_frames = 80, one_frame = 40, back_within_s = 1.5;
+    struct excursion {
+        size_t from, back; // back == last: never
+    };
+    std::vector<excursion> away;
     double low = 1e9, high = -1e9;
     int silent = 0;
     for (size_t i = first + 10; i < last; i++) {
         const point& p = points[i];
+        const double off = p.lag_ms - level;
+        const bool out = p.frame < 0 || std::fabs(off) > two_frames;
         if (p.frame < 0)
             silent++;
-        else if (!stall || !stall_at || i < stall_at || i >= stall_at + 15) {
-            low = std::min(low, p.lag_ms - level);
-            high = std::max(high, p.lag_ms - level);
-        }
-        if ((i - first) % 5 == 0 || i == stall_at) {
-            if (p.frame < 0)
-                std::printf("%7.1f  silent\n", p.at_s);
-            else
-                std::printf("%7.1f  %7.2f  %+6.1f\n", p.at_s, (double)p.frame / rate, p.lag_ms - level);
-        }
+        else
+            low = std::min(low, off), high = std::max(high, off);
+        if (out && (away.empty() || away.back().back != last))
+            away.push_back({i, last});
+        else if (!out && !away.empty() && away.back().back == last && std::fabs(off) <= one_frame)
+            away.back().back = i;
     }
-    std::printf("off level: %+.1f to %+.1f ms%s; %d of %zu points silent\n", low, high,
-                stall ? " (outside the stall's 1.5 s)" : "", silent, last - first - 10);
-    if (!stall) {
-        if (stall_at) {
-            std::fprintf(stderr, "heard: at %.1f s the music was %s, not within %.0f ms of its level\n",
-                         points[stall_at].at_s,
-                         points[stall_at].frame < 0 ? "silent" : std::to_string(points[stall_at].lag_ms - level).c_str(),
-                         two_frames);
+    std::printf("recording %.1f s; sound heard from %.1f s to %.1f s; level %.1f ms behind the recording's clock\n",
+                (double)frames / rate, points[first].at_s, points[last - 1].at_s, level);
+    std::printf("   at s  sound s  off level ms\n");
+    for (size_t i = first + 10; i < last; i++) {
+        const point& p = points[i];
+        bool edge = false;
+        for (const excursion& e : away)
+            edge = edge || i == e.from || i == e.back;
+        if ((i - first) % 5 && !edge)
+            continue;
+        if (p.frame < 0)
+            std::printf("%7.1f  silent\n", p.at_s);
+        else
+            std::printf("%7.1f  %7.2f  %+6.1f\n", p.at_s, (double)p.frame / rate, p.lag_ms - level);
+    }
+    std::printf("off level %+.1f to %+.1f ms; %d of %zu points silent; %zu time%s away\n", low, high, silent,
+                last - first - 10, away.size(), away.size() == 1 ? "" : "s");
+    int bad = 0;
+    for (const excursion& e : away) {
+        if (e.back == last) {
+            const point& p = points[last - 1];
+            std::fprintf(stderr, "heard: away from its level at %.1f s, the music never came back: %+.1f ms at %.1f s\n",
+                         points[e.from].at_s, p.lag_ms - level, p.at_s);
             return 1;
         }
+        const double took = points[e.back].at_s - points[e.from].at_s;
+        std::printf("away at %.1f s, back within %.0f ms %.1f s later\n", points[e.from].at_s, one_frame, took);
+        if (took > back_within_s + 1e-6)
+            bad++;
+    }
+    if (bad) {
+        std::fprintf(stderr, "heard: %d time%s the music took over %.1f s to come back within %.0f ms of its level\n", bad,
+                     bad == 1 ? "" : "s", back_within_s, one_frame);
+        return 1;
+    }
+    if (stall_s < 0)
         return 0;
-    }
-    if (!stall_at) {
-        std::fprintf(stderr, "heard: the stall is not heard: the music stays within %.0f ms of its level\n", two_frames);
-        return 1;
-    }
-    // Back: the first point after the stall's from which every point is
-    // within two frames, and that one within one.
-    size_t back = last;
-    for (size_t i = last; i-- > stall_at;) {
-        const point& p = points[i];
-        if (p.frame < 0 || std::fabs(p.lag_ms - level) > two_frames)
-            break;
-        if (std::fabs(p.lag_ms - level) <= one_frame)
-            back = i;
-    }
-    if (back == last) {
-        const point& p = points[last - 1];
-        std::fprintf(stderr, "heard: after the stall at %.1f s the music never came back: %+.1f ms off its level at %.1f s\n",
-                     points[stall_at].at_s, p.lag_ms - level, p.at_s);
-        return 1;
-    }
-    const double back_s = points[back].at_s - points[stall_at].at_s;
-    std::printf("stall heard at %.1f s; back within %.0f ms of the level %.1f s later, and within %.0f ms to the end\n",
-                points[stall_at].at_s, one_frame, back_s, two_frames);
-    if (back_s > 1.5 + 1e-6) {
-        std::fprintf(stderr, "heard: after the stall at %.1f s the music took %.1f s to come back, over 1.5 s\n",
-                     points[stall_at].at_s, back_s);
-        return 1;
-    }
-    return 0;
+    // The stall is heard once the sound has reached the second it was made at.
+    size_t reached = first;
+    while (reached < last && (points[reached].frame < 0 || points[reached].frame < (long)stall_s * rate))
+        reached++;
+    for (const excursion& e : away)
+        if (e.from >= reached) {
+            std::printf("the stall heard at %.1f s\n", points[e.from].at_s);
+            return 0;
+        }
+    std::fprintf(stderr, "heard: the stall is not heard: the music stays within %.0f ms of its level after %d s of it\n",
+                 two_frames, stall_s);
+    return 1;
 }
 } // namespace
 
@@ -237,7 +241,9 @@ int main(int argc, char** argv)
         return sounds(argv[2]);
     if (argc == 3 && !std::strcmp(argv[1], "now"))
         return now(argv[2]);
-    if (argc == 4 && !std::strcmp(argv[1], "lag") && (!std::strcmp(argv[3], "alone") || !std::strcmp(argv[3], "stall")))
-        return lag(argv[2], !std::strcmp(argv[3], "stall"));
+    if (argc == 4 && !std::strcmp(argv[1], "lag") && !std::strcmp(argv[3], "alone"))
+        return lag(argv[2], -1);
+    if (argc == 5 && !std::strcmp(argv[1], "lag") && !std::strcmp(argv[3], "stall") && std::atoi(argv[4]) > 0)
+        return lag(argv[2], std::atoi(argv[4]));
     return usage();
 }

@@ -109,7 +109,9 @@ start_demo() {
     # Line by line: the native program's message with no sound device is on
     # standard output.
     native) (cd "$played" && exec env "${env[@]}" stdbuf -oL ./demo) ;;
-    linux) IN_ROOT_ENV=("${env[@]}") IN_ROOT_DIR=$there/played in_root "$root" ./demo ;;
+    linux)
+      local IN_ROOT_ENV=("${env[@]}") IN_ROOT_DIR=$there/played
+      in_root "$root" ./demo ;;
     wine)
       (cd "$played" && exec env "${env[@]}" DISPLAY=":$(head -n1 "$DEMO_XVFB_DISPLAY_FILE")" WINEDEBUG=-all \
         WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 ./demo.exe) ;;
@@ -134,13 +136,14 @@ if [ "$part" = no_server ]; then
   poll 60 said_silent || fail "with no server, no word of playing silent in 60 s: $(cat "$work/play.out" "$work/play.err")"
   # shellcheck disable=SC2046
   kill $(descendants "$demo_pid")
-  echo "$platform: no server: played silent and said so: $(tr -d '\r' <"$work/play.err" "$work/play.out" | grep -m1 -e 'no sound' -e 'Mix_LoadWAV')"
+  echo "$platform: no server: played silent and said so: $(cat "$work/play.err" "$work/play.out" | tr -d '\r' | grep -m1 -e 'no sound' -e 'Mix_LoadWAV')"
   exit 0
 fi
 
 start_server
 start_recording
 start_demo
+half=
 if [ "$part" = stall ]; then
   half=$((run_s / 2))
   poll $((half + 60)) heard_past $half || fail "$half s of the sound not heard in $((half + 60)) s: $(cat "$work/play.err")"
@@ -163,4 +166,4 @@ kill "$record_pid"
 wait "$record_pid" 2>/dev/null || true
 record_pid=
 grep 'sound .* skips' "$work/play.err" || true
-"$HEARD" lag "$work/heard.raw" "$part" || fail "what was heard is not what was shown (above)"
+"$HEARD" lag "$work/heard.raw" "$part" ${half:+"$half"} || fail "what was heard is not what was shown (above)"
