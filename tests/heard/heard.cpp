@@ -7,7 +7,7 @@
 //   heard now RECORDING
 //       how far into the sound the recording, so far, has heard: whole
 //       seconds (0 before the sound), for a test waiting on it
-//   heard lag RECORDING alone|stall SECOND
+//   heard lag RECORDING alone|stall SECOND|measure
 //       reads a recording of what was heard (raw 16-bit stereo at 44.1 kHz,
 //       as parec writes it) and says every half second how far the heard
 //       music is behind the recording's own clock, against the level of its
@@ -18,6 +18,7 @@
 //       must be back within 40 ms (a frame) within 1.5 s of leaving (a
 //       500 ms stall and a second). With stall, the sound must
 //       leave its level once it is heard past SECOND: the stall made then.
+//       With measure, the same figures, and only a sound never heard fails.
 //       Exits 0 when the check holds, 1 when not, 2 on bad use.
 #include "data_files.h"
 #include "timeline.h"
@@ -37,7 +38,7 @@ const int block = 32000; // frames per step of the right channel
 
 int usage()
 {
-    std::fprintf(stderr, "usage: heard sounds DATA_DIR | heard now RECORDING | heard lag RECORDING alone|stall SECOND\n");
+    std::fprintf(stderr, "usage: heard sounds DATA_DIR | heard now RECORDING | heard lag RECORDING alone|stall SECOND|measure\n");
     return 2;
 }
 
@@ -113,7 +114,7 @@ struct point {
     double lag_ms; // the recording's clock less the heard frame's moment
 };
 
-int lag(const char* path, int stall_s)
+int lag(const char* path, int stall_s, bool judged)
 {
     FILE* in = std::fopen(path, "rb");
     if (!in) {
@@ -202,6 +203,12 @@ int lag(const char* path, int stall_s)
                 last - first - 10, away.size(), away.size() == 1 ? "" : "s");
     int bad = 0;
     for (const excursion& e : away) {
+        // The run may end before the music could come back.
+        const bool at_end = points[last - 1].at_s - points[e.from].at_s < back_within_s;
+        if (e.back == last && (!judged || at_end)) {
+            std::printf("away at %.1f s, not back by the sound's end\n", points[e.from].at_s);
+            continue;
+        }
         if (e.back == last) {
             const point& p = points[last - 1];
             std::fprintf(stderr, "heard: away from its level at %.1f s, the music never came back: %+.1f ms at %.1f s\n",
@@ -213,12 +220,12 @@ int lag(const char* path, int stall_s)
         if (took > back_within_s + 1e-6)
             bad++;
     }
-    if (bad) {
+    if (bad && judged) {
         std::fprintf(stderr, "heard: %d time%s the music took over %.1f s to come back within %.0f ms of its level\n", bad,
                      bad == 1 ? "" : "s", back_within_s, one_frame);
         return 1;
     }
-    if (stall_s < 0)
+    if (stall_s < 0 || !judged)
         return 0;
     // The stall is heard once the sound has reached the second it was made at.
     size_t reached = first;
@@ -242,8 +249,10 @@ int main(int argc, char** argv)
     if (argc == 3 && !std::strcmp(argv[1], "now"))
         return now(argv[2]);
     if (argc == 4 && !std::strcmp(argv[1], "lag") && !std::strcmp(argv[3], "alone"))
-        return lag(argv[2], -1);
+        return lag(argv[2], -1, true);
     if (argc == 5 && !std::strcmp(argv[1], "lag") && !std::strcmp(argv[3], "stall") && std::atoi(argv[4]) > 0)
-        return lag(argv[2], std::atoi(argv[4]));
+        return lag(argv[2], std::atoi(argv[4]), true);
+    if (argc == 4 && !std::strcmp(argv[1], "lag") && !std::strcmp(argv[3], "measure"))
+        return lag(argv[2], -1, false);
     return usage();
 }

@@ -7,11 +7,13 @@
 # Video is SDL's dummy driver: what is measured is the sound.
 #   heard_test.sh native|linux|wine alone|stall|no_server
 #     alone      played to its end: the music within two frames (80 ms) of
-#                its level through the run
+#                its level through the run, and where a starved device
+#                parts them, back within a frame within 1.5 s (heard lag)
 #     stall      the whole program stopped for 500 ms (SIGSTOP, SIGCONT) once
-#                its clock is past the middle of the run: the music back
-#                within a frame of its level within a second, and within two
-#                to the end
+#                the middle of the sound is heard: the same, and the stall
+#                heard
+#   The native build (Debian's SDL 1.2 stack, whose sound path keeps no pace
+#   with the clock) is measured the same way, and only its figures printed.
 #     no_server  played with the server's socket named but no server: the
 #                demo plays silent and says so, as with no sound device
 # native is build/demo (Debian's SDL 1.2 stack); linux is build-linux/demo
@@ -62,7 +64,13 @@ cleanup() {
   local pid
   for pid in $(descendants "$demo_pid") $record_pid $server_pid; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
   for pid in $demo_pid $record_pid $server_pid; do wait "$pid" 2>/dev/null || true; done
-  [ -z "$root" ] || { in_root_release "$root"; rm -rf "$work"; }
+  # What the run in the root left is kept in the test's own folder.
+  if [ -n "$root" ]; then
+    in_root_release "$root"
+    mkdir -p "$DEMO_WORK"
+    cp "$work"/*.raw "$work"/*.out "$work"/*.err "$work"/*.log "$DEMO_WORK/" 2>/dev/null || true
+    rm -rf "$work"
+  fi
 }
 # A process and every process under it (the demo in a root may run under
 # the command that entered it).
@@ -165,5 +173,13 @@ said_silent && fail "it played silent: $(cat "$work/play.out" "$work/play.err")"
 kill "$record_pid"
 wait "$record_pid" 2>/dev/null || true
 record_pid=
-grep 'sound .* skips' "$work/play.err" || true
+# The SDL2 glue says each skip forward to the clock (DEMO_SOUND_LOG).
+skips=$(tr -d '\r' <"$work/play.err" | sed -n 's/^sound skips \([0-9]*\) ms at.*/\1/p' | tr '\n' ' ')
+[ -z "$skips" ] || echo "the mixer skipped forward $(echo $skips | wc -w) times: $skips(ms)"
+# Debian's SDL 1.2 stack is measured, not held to a bound: it keeps no pace
+# with the clock, so what a stall or a busy machine loses stays lost.
+if [ "$platform" = native ]; then
+  "$HEARD" lag "$work/heard.raw" measure || fail "the sound was not heard (above)"
+  exit 0
+fi
 "$HEARD" lag "$work/heard.raw" "$part" ${half:+"$half"} || fail "what was heard is not what was shown (above)"
