@@ -37,7 +37,7 @@ bool log_sounds = false; // DEMO_SOUND_LOG: starts and skips said on standard er
 // frames it has given since its first call: how far that count is behind the
 // clock is level while the device keeps up (its buffer, and the jitter of
 // when it asks), and grows by what a stall or a starved device loses. Over
-// each half second the lowest of it is taken, so that a late call or a
+// each quarter second the lowest of it is taken, so that a late call or a
 // device that asks in bursts is not taken for a loss; where that lowest is
 // over the lowest of the run by more than half a frame, the voices skip the
 // difference. The first second is left out: a device fills its buffer as it
@@ -47,11 +47,11 @@ struct pace {
     Uint64 first_ms = 0;             // the clock at the first call
     Sint64 given = 0;                // frames given (or skipped) since
     Sint64 level = INT64_MAX;        // the run's lowest lag of `given` behind the clock, in frames
-    Uint64 window_ms = 0;            // where the current half second began
+    Uint64 window_ms = 0;            // where the current quarter second began
     Sint64 window_low = INT64_MAX;   // its lowest lag
 };
 pace kept;
-const Uint64 window_length_ms = 500;
+const Uint64 window_length_ms = 250;
 const Uint64 settle_ms = 1000;
 const Uint64 loss_ms = 20; // half a frame: below it a loss is left as it is
 
