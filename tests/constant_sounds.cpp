@@ -25,15 +25,8 @@ int main(int argc, char** argv)
         std::vector<int16_t> samples(size_t(rate) * channels * seconds, levels[next++]);
         const std::string bytes = wav_file(rate, channels, 16, wav_samples16(samples.data(), samples.size()));
         const std::string name = std::string(f.path).substr(std::string(f.path).rfind('/') + 1);
-        const std::string path = std::string(argv[1]) + "/" + name, temporary = path + ".new";
-        FILE* out = std::fopen(temporary.c_str(), "wb");
-        bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        written = out && std::fclose(out) == 0 && written;
-        if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-            std::perror(path.c_str());
-            std::remove(temporary.c_str());
+        if (!wav_put(std::string(argv[1]) + "/" + name, bytes))
             return 1;
-        }
     }
     return 0;
 }

@@ -48,7 +48,9 @@ linux=(
 # entries; release.sh zips the site; sox
 # measures the music's octave bands (tools/loudness.sh); icoutils reads
 # demo.exe's icon and resources back (tests/assets/ico_test.sh,
-# tests/windows/resources.sh, with libxml2-utils' xmllint); gcovr reports the coverage build's figures.
+# tests/windows/resources.sh, with libxml2-utils' xmllint); gcovr reports the coverage build's figures;
+# pulseaudio and pulseaudio-utils' parec are the sound server the tests of
+# what is heard play through and record (tests/heard/).
 test=(
   "${web[@]}"
   "${windows[@]}"
@@ -57,6 +59,7 @@ test=(
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc gcovr
   file lintian devscripts appstream desktop-file-utils zip sox icoutils libxml2-utils
+  pulseaudio pulseaudio-utils
 )
 
 case "${1:-test}" in

@@ -25,10 +25,85 @@ struct voice {
     size_t at = 0;  // bytes played
 };
 voice voices[8]; // SDL_mixer's channels
+bool log_sounds = false; // DEMO_SOUND_LOG: starts and skips said on standard error
+
+// Picture and music kept together through a stall. The clock runs on while
+// the whole process stands (a busy machine, swap, SIGSTOP), but the device
+// goes on from the frame it was last given, so the music would stay behind
+// the picture for the rest of the run. The mixer skips forward to where the
+// clock is; the clock is left alone, since it drives the timeline (and a
+// driven clock has no device to follow), and SDL2 does not say what the
+// device has played, only when it asks for more. The callback counts the
+// frames it has given since its first call: how far that count is behind the
+// clock is level while the device keeps up (its buffer, and the jitter of
+// when it asks), and grows by what a stall or a starved device loses. Over
+// each quarter second the lowest of it is taken, so that a late call or a
+// device that asks in bursts is not taken for a loss; where that lowest is
+// over the lowest of the run by more than half a frame, the voices skip the
+// difference. The first second is left out: a device fills its buffer as it
+// starts, deeper than it keeps it.
+struct pace {
+    bool started = false;
+    Uint64 first_ms = 0;             // the clock at the first call
+    Sint64 given = 0;                // frames given (or skipped) since
+    Sint64 level = INT64_MAX;        // the run's lowest lag of `given` behind the clock, in frames
+    Uint64 window_ms = 0;            // where the current quarter second began
+    Sint64 window_low = INT64_MAX;   // its lowest lag
+};
+pace kept;
+const Uint64 window_length_ms = 250;
+const Uint64 settle_ms = 1000;
+const Uint64 loss_ms = 20; // half a frame: below it a loss is left as it is
+
+// Every voice forward by `frames` (a sound that ends on the way is over).
+void skip(Sint64 frames)
+{
+    size_t bytes = (size_t)frames * output.channels * SDL_AUDIO_BITSIZE(output.format) / 8;
+    for (voice& v : voices) {
+        if (v.sound < 0)
+            continue;
+        v.at += SDL_min(bytes, sounds[v.sound].size() - v.at);
+        if (v.at == sounds[v.sound].size())
+            v.sound = -1;
+    }
+    kept.given += frames;
+}
+
+// Called as the callback starts, before it gives `frames`.
+void keep_pace(int frames)
+{
+    Uint64 now = SDL_GetTicks64();
+    if (!kept.started) {
+        kept.started = true;
+        kept.first_ms = now;
+        kept.window_ms = now;
+    }
+    Sint64 lag = (Sint64)((now - kept.first_ms) * (Uint64)output.freq / 1000) - kept.given;
+    if (now - kept.window_ms >= window_length_ms && kept.window_ms - kept.first_ms < settle_ms) {
+        kept.window_ms = now;
+        kept.window_low = INT64_MAX;
+    } else if (now - kept.window_ms >= window_length_ms) {
+        Sint64 lost = kept.window_low - kept.level;
+        if (kept.level != INT64_MAX && kept.window_low != INT64_MAX && lost > (Sint64)(loss_ms * output.freq / 1000)) {
+            skip(lost);
+            lag -= lost;
+            if (log_sounds)
+                fprintf(stderr, "sound skips %d ms at %u ms\n", (int)(lost * 1000 / output.freq), (unsigned)now);
+        }
+        if (kept.window_low < kept.level)
+            kept.level = kept.window_low;
+        kept.window_ms = now;
+        kept.window_low = INT64_MAX;
+    }
+    if (lag < kept.window_low)
+        kept.window_low = lag;
+    kept.given += frames;
+}
 
 // The device's callback: every voice added in, clipped to 16 bits.
 void mix(void*, Uint8* stream, int len)
 {
+    keep_pace(len / (output.channels * SDL_AUDIO_BITSIZE(output.format) / 8));
     SDL_memset(stream, output.silence, len);
     for (voice& v : voices) {
         if (v.sound < 0)
@@ -152,6 +227,8 @@ static const char* open_audio(int rate, int channels, int chunk_frames)
     want.channels = (Uint8)channels;
     want.samples = (Uint16)chunk_frames;
     want.callback = mix;
+    log_sounds = SDL_getenv("DEMO_SOUND_LOG");
+    kept = pace();
     device = SDL_OpenAudioDevice(NULL, 0, &want, &output, 0);
     if (!device)
         return SDL_GetError();
@@ -192,13 +269,13 @@ int platform_sound_load(const int16_t* samples, int frames, int channels, int ra
 
 // On the first free channel, as Mix_PlayChannel(-1, ...) does. With
 // DEMO_SOUND_LOG set in the environment, each start is said on standard
-// error with its clock reading, for the tests.
+// error with its clock reading, for the tests (and each skip, by the
+// callback).
 void platform_sound_play(int id, uint32_t clock)
 {
     if (id < 0 || id >= (int)sounds.size())
         return;
-    static const bool log = SDL_getenv("DEMO_SOUND_LOG");
-    if (log)
+    if (log_sounds)
         fprintf(stderr, "sound %d starts at %u ms\n", id, (unsigned)clock);
     SDL_LockAudioDevice(device);
     for (voice& v : voices)

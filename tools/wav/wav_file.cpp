@@ -1,5 +1,7 @@
 #include "wav_file.h"
 
+#include <cstdio>
+
 static void le(std::string& b, uint32_t v, int bytes)
 {
     for (int i = 0; i < bytes; i++)
@@ -28,4 +30,18 @@ std::string wav_samples16(const int16_t* samples, size_t count)
     for (size_t i = 0; i < count; i++)
         le(b, (uint16_t)samples[i], 2);
     return b;
+}
+
+bool wav_put(const std::string& path, const std::string& bytes)
+{
+    const std::string temporary = path + ".new";
+    FILE* out = std::fopen(temporary.c_str(), "wb");
+    bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    written = out && std::fclose(out) == 0 && written;
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::perror(path.c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
 }

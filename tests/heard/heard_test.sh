@@ -1,0 +1,185 @@
+#!/usr/bin/env bash
+# What is heard, against the program's clock: the demo played in real time
+# through a PulseAudio server of the test's own (a stereo null sink on a
+# socket in the test's folder), the sink recorded with parec, and the first
+# sound replaced by one whose samples count their own frames (heard sounds),
+# so that the recording says how far the heard music is behind (heard lag).
+# Video is SDL's dummy driver: what is measured is the sound.
+#   heard_test.sh native|linux|wine alone|stall|no_server
+#     alone      played to its end: the music within two frames (80 ms) of
+#                its level through the run, and where a starved device
+#                parts them, back within a frame within 1.5 s (heard lag)
+#     stall      the whole program stopped for 500 ms (SIGSTOP, SIGCONT) once
+#                the middle of the sound is heard: the same, and the stall
+#                heard
+#   The native build (Debian's SDL 1.2 stack, whose sound path keeps no pace
+#   with the clock) is measured the same way, and only its figures printed.
+#     no_server  played with the server's socket named but no server: the
+#                demo plays silent and says so, as with no sound device
+# native is build/demo (Debian's SDL 1.2 stack); linux is build-linux/demo
+# in a Debian 13 root that holds libpulse0 and libasound2t64 and no SDL (the
+# root's folder in the file DEMO_HEARD_ROOT_FILE; its folder /tmp holds the
+# server's socket and the demo, so the program reaches both); wine is
+# demo.exe under Wine through Wine's PulseAudio driver.
+# Every wait polls for what the programs show, with a deadline.
+#
+# Environment: HEARD (the heard program), DEMO_SOURCE_DIR, DEMO_TIMELINE_VALUES,
+# DEMO_WORK (this test's own folder); native: DEMO_NATIVE (build/demo),
+# DEMO_RUN_DIR (its data); linux: DEMO_LINUX (build-linux/demo),
+# DEMO_HEARD_ROOT_FILE; wine: DEMO_FOLDER (build-windows/demo), WINEPREFIX,
+# DEMO_XVFB_DISPLAY_FILE.
+set -euo pipefail
+platform=${1:-} part=${2:-}
+fail() { echo "tests/heard/heard_test.sh $platform $part: $*" >&2; exit 1; }
+case "$platform $part" in
+  native\ alone | native\ stall | native\ no_server | linux\ alone | linux\ stall | linux\ no_server | \
+    wine\ alone | wine\ stall | wine\ no_server) ;;
+  *) fail "usage: heard_test.sh native|linux|wine alone|stall|no_server" ;;
+esac
+for tool in pulseaudio parec; do
+  command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
+done
+. "$DEMO_SOURCE_DIR/tests/poll.sh"
+eval "$("$DEMO_TIMELINE_VALUES")"
+
+# The test's folder: the root's /tmp for the portable build, so that the
+# program in the root reaches the socket and its data; there is its path
+# as the program sees it.
+root=
+work=$DEMO_WORK there=$DEMO_WORK
+if [ "$platform" = linux ]; then
+  [ -s "$DEMO_HEARD_ROOT_FILE" ] || fail "no root: $DEMO_HEARD_ROOT_FILE is missing (its fixture, heard_root, makes it)"
+  root=$(cat "$DEMO_HEARD_ROOT_FILE")
+  there=/tmp/demo-heard-$part
+  work=$root$there
+  . "$DEMO_SOURCE_DIR/platforms/linux/in_root.sh"
+fi
+socket=$work/pulse/native
+[ ${#socket} -lt 100 ] || fail "the server's socket path $socket is too long for a socket"
+
+server_pid= record_pid= demo_pid=
+# Under set -e a failing kill or wait (a process already gone) would end the
+# trap and turn a passed run into a failed one: each is allowed to fail.
+cleanup() {
+  local pid
+  for pid in $(descendants "$demo_pid") $record_pid $server_pid; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
+  for pid in $demo_pid $record_pid $server_pid; do wait "$pid" 2>/dev/null || true; done
+  # What the run in the root left is kept in the test's own folder.
+  if [ -n "$root" ]; then
+    in_root_release "$root"
+    mkdir -p "$DEMO_WORK"
+    cp "$work"/*.raw "$work"/*.out "$work"/*.err "$work"/*.log "$DEMO_WORK/" 2>/dev/null || true
+    rm -rf "$work"
+  fi
+}
+# A process and every process under it (the demo in a root may run under
+# the command that entered it).
+descendants() {
+  local pid=$1 child
+  [ -n "$pid" ] || return 0
+  echo "$pid"
+  for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do descendants "$child"; done
+}
+trap cleanup EXIT
+trap "exit 1" TERM INT HUP
+rm -rf "$work" && mkdir -p "$work/pulse" "$work/home"
+
+# The server: a null sink at the demo's rate, stereo (a mono sink folds the
+# two channels into one), reached by anyone who has the socket.
+start_server() {
+  HOME=$work/home XDG_RUNTIME_DIR=$work/home pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+    --use-pid-file=no --log-target=stderr \
+    -L "module-null-sink sink_name=rec rate=44100 channels=2" \
+    -L "module-native-protocol-unix socket=$socket auth-anonymous=1" >"$work/server.log" 2>&1 &
+  server_pid=$!
+  poll 20 test -S "$socket" || fail "the PulseAudio server made no socket in 20 s: $(tail -n5 "$work/server.log")"
+}
+recorded_some() { [ -s "$work/heard.raw" ]; }
+start_recording() {
+  parec --server="unix:$socket" -d rec.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/heard.raw" \
+    2>"$work/parec.err" &
+  record_pid=$!
+  poll 20 recorded_some || fail "parec recorded nothing in 20 s: $(cat "$work/parec.err")"
+}
+
+# The demo and its data in $work/played, the sounds replaced.
+played=$work/played
+case $platform in
+  native) cp -r "$DEMO_RUN_DIR" "$played" && cp "$DEMO_NATIVE" "$played/demo" ;;
+  linux) cp -r "$DEMO_LINUX" "$played" ;;
+  wine) cp -r "$DEMO_FOLDER" "$played" ;;
+esac
+"$HEARD" sounds "$played/data" || fail "the counting sound could not be written"
+
+start_demo() {
+  local env=(PULSE_SERVER="unix:$there/pulse/native" SDL_VIDEODRIVER=dummy DEMO_SOUND_LOG=1)
+  case $platform in
+    # Line by line: the native program's message with no sound device is on
+    # standard output.
+    native) (cd "$played" && exec env "${env[@]}" stdbuf -oL ./demo) ;;
+    linux)
+      local IN_ROOT_ENV=("${env[@]}") IN_ROOT_DIR=$there/played
+      in_root "$root" ./demo ;;
+    wine)
+      (cd "$played" && exec env "${env[@]}" DISPLAY=":$(head -n1 "$DEMO_XVFB_DISPLAY_FILE")" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 ./demo.exe) ;;
+  esac >"$work/play.out" 2>"$work/play.err" &
+  demo_pid=$!
+}
+running() { kill -0 "$demo_pid" 2>/dev/null; }
+gone() { ! running; }
+said_silent() {
+  tr -d '\r' <"$work/play.err" | grep -q '^demo: no sound (.*): playing silent$' ||
+    grep -q "^Mix_LoadWAV: data/sample.ogg: Audio device hasn't been opened" "$work/play.out"
+}
+# How far into the first sound the recording has heard, in whole seconds.
+heard_past() { local s; s=$("$HEARD" now "$work/heard.raw") && [ "$s" -ge "$1" ]; }
+
+if [ "$platform" = wine ]; then
+  [ -s "$DEMO_XVFB_DISPLAY_FILE" ] || fail "no Xvfb display in $DEMO_XVFB_DISPLAY_FILE (the \"xvfb\" fixture starts it)"
+fi
+run_s=$((run_length / 1000))
+if [ "$part" = no_server ]; then
+  start_demo
+  poll 60 said_silent || fail "with no server, no word of playing silent in 60 s: $(cat "$work/play.out" "$work/play.err")"
+  # shellcheck disable=SC2046
+  kill $(descendants "$demo_pid")
+  echo "$platform: no server: played silent and said so: $(cat "$work/play.err" "$work/play.out" | tr -d '\r' | grep -m1 -e 'no sound' -e 'Mix_LoadWAV')"
+  exit 0
+fi
+
+start_server
+start_recording
+start_demo
+half=
+if [ "$part" = stall ]; then
+  half=$((run_s / 2))
+  poll $((half + 60)) heard_past $half || fail "$half s of the sound not heard in $((half + 60)) s: $(cat "$work/play.err")"
+  pids=$(descendants "$demo_pid")
+  stopped=$(now_ms)
+  # shellcheck disable=SC2086
+  kill -STOP $pids
+  sleep 0.5 # the stall itself
+  # shellcheck disable=SC2086
+  kill -CONT $pids
+  echo "stopped for $(($(now_ms) - stopped)) ms once $half s of the sound were heard"
+fi
+poll $((run_s + 90)) gone || fail "the demo still plays $((run_s + 90)) s after it started"
+status=0
+wait "$demo_pid" || status=$?
+demo_pid=
+[ $status -eq 0 ] || fail "status $status: $(cat "$work/play.err")"
+said_silent && fail "it played silent: $(cat "$work/play.out" "$work/play.err")"
+kill "$record_pid"
+wait "$record_pid" 2>/dev/null || true
+record_pid=
+# The SDL2 glue says each skip forward to the clock (DEMO_SOUND_LOG).
+skips=$(tr -d '\r' <"$work/play.err" | sed -n 's/^sound skips \([0-9]*\) ms at.*/\1/p' | tr '\n' ' ')
+[ -z "$skips" ] || echo "the mixer skipped forward $(echo $skips | wc -w) times: $skips(ms)"
+# Debian's SDL 1.2 stack is measured, not held to a bound: it keeps no pace
+# with the clock, so what a stall or a busy machine loses stays lost.
+if [ "$platform" = native ]; then
+  "$HEARD" lag "$work/heard.raw" measure || fail "the sound was not heard (above)"
+  exit 0
+fi
+"$HEARD" lag "$work/heard.raw" "$part" ${half:+"$half"} || fail "what was heard is not what was shown (above)"
