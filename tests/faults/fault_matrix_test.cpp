@@ -16,7 +16,7 @@
 
 #include "data_files.h"
 #include "tests/harness.h"
-#include "tests/sound_files.h"
+#include "tools/sound_files/sound_files.h"
 
 #include "demo.h"
 #include "runtime/scene_table.h"
