@@ -140,10 +140,15 @@ named_docs=(README.md BENCHMARKS.md docs/*.md)
 presets=$(sed -n 's/^ *"name": *"\([^"]*\)".*/\1/p' CMakePresets.json)
 cmake_files=$(find . \( -name CMakeLists.txt -o -name '*.cmake' \) -not -path './build*' -not -path '*/node_modules/*')
 targets=$(sed -n 's/^ *add_\(executable\|library\|custom_target\)( *\([A-Za-z0-9_]*\).*/\2/p' $cmake_files)
+# The source tree's top-level folders and files: a path the docs give from one
+# of them is the source's (any other is an output: an install, a release).
+tops=$(find . -mindepth 1 -maxdepth 1 -not -name '.*' -not -name 'build*' -not -name node_modules | sed 's|^\./||')
 for doc_file in "${named_docs[@]}"; do
-  for path in $(grep -o '`[^` ]*`' "$doc_file" | tr -d '`' | sed 's|^\./||; s|[.,:;]$||' | grep -E '^[a-z._][A-Za-z0-9_./-]*(/|\.(sh|cpp|h|md|cmake|txt|in|json|mjs|js|html))' |
-    grep -vE '^(build|/|\.\./|~)|[A-Z]{3}|\*|^\.[a-z]+$|^-' | sort -u); do
-    [ -e "$path" ] || [ -e "${doc_file%/*}/$path" ] || fail "$doc_file names $path, which does not exist"
+  for path in $(grep -o '`[^` ]*`' "$doc_file" | tr -d '`' | sed 's|^\./||; s|[.,:;]$||' | grep -E '^[a-z][A-Za-z0-9_./-]*$' |
+    grep -vE '[A-Z]{3}' | sort -u); do
+    grep -qx "${path%%/*}" <<<"$tops" || continue
+    [ "${path%%/*}" != "$path" ] || [[ $path == *.* ]] || continue
+    [ -e "$path" ] || fail "$doc_file names $path, which does not exist"
   done
   for preset in $(grep -oE -- '--preset[ =][a-z0-9-]+' "$doc_file" | sed 's/--preset[ =]//' | sort -u); do
     grep -qx "$preset" <<<"$presets" || fail "$doc_file names the preset $preset, which CMakePresets.json lacks"
