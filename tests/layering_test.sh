@@ -7,31 +7,33 @@
 set -uo pipefail
 cd "${1:-$(dirname "$0")/..}" || exit 2
 
-# A quoted include, as a path from the top: beside the file, else from the
-# top (the include folders are the top and the file's own).
+# A quoted include, as a path from the top, into REPLY: beside the file,
+# else from the top (the include folders are the top and the file's own).
 resolve() {
-  local from=$1 name=$2
-  local dir=${from%/*}
+  local from=$1 name=$2 dir=${1%/*}
   [ "$dir" = "$from" ] && dir=.
   if [ -e "$dir/$name" ]; then
-    realpath -m --relative-to=. "$dir/$name"
+    case $name in
+      *..*) REPLY=$(realpath -m --relative-to=. "$dir/$name") ;;
+      *) REPLY=$dir/$name REPLY=${REPLY#./} ;;
+    esac
   else
-    echo "$name"
+    REPLY=$name
   fi
 }
 
-# The part a path is in: its place in the drawing.
+# The part a path is in, its place in the drawing, into REPLY.
 part() {
   case $1 in
-    timeline.h | data_files.h | data_bounds.h) echo base ;;
-    runtime/*) echo runtime ;;
-    text/*) echo text ;;
-    scenes/scenes.* | scenes/program_table.cpp) echo rows ;;
-    scenes/*/*) local rest=${1#scenes/}; echo "scene:${rest%%/*}" ;;
-    demo.cpp | demo.h) echo program ;;
-    platforms/sdl12/*) echo layer ;;
-    tools/* | tests/* | bench/* | fuzz/* | platforms/*) echo "top:${1%%/*}" ;;
-    *) echo other ;;
+    timeline.h | data_files.h | data_bounds.h) REPLY=base ;;
+    runtime/*) REPLY=runtime ;;
+    text/*) REPLY=text ;;
+    scenes/scenes.* | scenes/program_table.cpp) REPLY=rows ;;
+    scenes/*/*) REPLY=${1#scenes/} REPLY=scene:${REPLY%%/*} ;;
+    demo.cpp | demo.h) REPLY=program ;;
+    platforms/sdl12/*) REPLY=layer ;;
+    tools/* | tests/* | bench/* | fuzz/* | platforms/*) REPLY=top:${1%%/*} ;;
+    *) REPLY=other ;;
   esac
 }
 
@@ -64,11 +66,14 @@ layer_reaches() { [ "$1" = runtime/seam.h ] || [ "$1" = runtime/state.h ]; }
 
 broken=0 checked=0
 while IFS= read -r file; do
-  from=$(part "$file")
+  part "$file"
+  from=$REPLY
   while IFS=: read -r line name; do
-    target=$(resolve "$file" "$name")
+    resolve "$file" "$name"
+    target=$REPLY
     [ -e "$target" ] || continue # a generated header of the build tree
-    to=$(part "$target")
+    part "$target"
+    to=$REPLY
     checked=$((checked + 1))
     ok=1
     allowed "$from" "$to" || ok=0
