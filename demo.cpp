@@ -1,6 +1,6 @@
-// The program: the three global objects, the entry with its options, and
+// The program: the font's global object, the entry with its options, and
 // SDL_main with start-up, the frame loop over the scene table
-// (scenes/scenes.cpp) and shutdown.
+// (scenes/scenes.cpp) and shutdown. Each scene's object is its own folder's.
 //
 // One pass of the loop is one frame: poll input, let the current scene draw,
 // present, pace to 40 ms, and about once a second write the frame report (the
@@ -12,8 +12,6 @@
 #include "runtime/scene_table.h"
 #include "runtime/seam.h"
 #include "runtime/state.h"
-#include "scenes/opening/kommando.h"
-#include "scenes/second/pissapaska.h"
 #include "text/font.h"
 #include "timeline.h"
 
@@ -25,12 +23,9 @@
 #include <iostream>
 #include <string>
 
-// Built in this order before main, with every byte zero beforehand: the
-// scenes rely on that for the fields their constructors leave alone. Font's
-// constructor already decodes "font.png", before SDL is started.
-kommando Kommando;
+// Built before main, with every byte zero beforehand. Its constructor already
+// decodes "font.png", before SDL is started.
 font Font;
-pissapaska Pissapaska;
 
 const char* const start_words[7] = {"welcome", "party", "greetingsto", "artists", "code", "music", "love"};
 
@@ -45,7 +40,6 @@ void render_start_words()
 
 int SDL_main(int, char*[])
 {
-    temppeli = 0;
     skene = 0;
 
     InitStuff();
@@ -56,7 +50,7 @@ int SDL_main(int, char*[])
         return 1;
     }
     SDL_ShowCursor(0);
-    Kommando.audio();
+    start_scenes();
 
     FPS_Limiter limiter;
     Uint32 report_start = ticks();
@@ -101,7 +95,8 @@ void back_to_start()
 // has; `--window` asks for an 800x600 window instead. An unknown option is
 // refused before SDL or anything else starts. Windows' demo.exe, the tests
 // and the tools link this file built without it (DEMO_NO_MAIN) and call
-// SDL_main from their own entry (demo.exe's is platforms/windows/main.cpp).
+// SDL_main from their own entry (demo.exe's and the portable Linux build's is
+// platforms/sdl2/main.cpp).
 // Where an SDL header renames main, its own entry layer would call SDL_main.
 #if !defined(main) && !defined(DEMO_NO_MAIN)
 // The run's length in whole seconds comes from the timeline.

@@ -11,9 +11,10 @@ int SDL_main(int argc, char* argv[]);
 extern const char* const start_words[7];
 void render_start_words();
 
-// Every global and the three objects as static construction left them at the
-// start of the process: every byte zero, then the constructors in order
-// (Font's decodes "font.png" from the working directory again). The
+// Every global and the font's and scenes' objects as static construction left
+// them at the start of the process: every byte zero, then the constructors
+// (Font's decodes "font.png" from the working directory again; each scene's
+// object is put back by its row's reset). The
 // pictures, sound chunks and words the objects hold are freed first, so that
 // runs made one after another in a process do not pile them up: whatever of
 // a run is still needed (its sound chunks) must be used before. SDL must not

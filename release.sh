@@ -96,13 +96,12 @@ chmod 755 "$scratch/$linux/demo"
 progress "rendering the video"
 $build/capture --out "$out/demo-$version.mp4" >/dev/null
 
-# A moment of each scene: the cross splitting over the hat, the circles, the
-# dissolve, the blobs.
+# The timeline's release stills (timeline.h): a moment of each scene.
 progress "rendering the screenshots"
-$build/capture --still $still_split,$still_circles,$still_dissolve,$still_blobs --out-dir "$scratch/stills" >/dev/null 2>"$scratch/stills.log" ||
+$build/capture --still "$(tr , '\n' <<<"$release_stills" | cut -d: -f1 | paste -sd,)" --out-dir "$scratch/stills" >/dev/null 2>"$scratch/stills.log" ||
   { cat "$scratch/stills.log" >&2; exit 1; }
 n=1
-for shot in $still_split:split $still_circles:circles $still_dissolve:dissolve $still_blobs:blobs; do
+for shot in ${release_stills//,/ }; do
   cp "$scratch/stills/still-$(printf %05d "${shot%%:*}").png" "$out/demo-$version-$n-${shot#*:}.png"
   n=$((n + 1))
 done

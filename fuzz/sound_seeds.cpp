@@ -2,7 +2,7 @@
 // mixer recognises, short, made here (Ogg Vorbis by the demo's own encoder).
 // The first line of each file names the sound it is fed as (see fuzz_sound.cpp).
 //   build-fuzz/fuzz/sound_seeds fuzz/corpus-sound
-#include "tests/sound_files.h"
+#include "tools/sound_files/sound_files.h"
 
 #include <cstdio>
 #include <fstream>

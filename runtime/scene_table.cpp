@@ -19,12 +19,25 @@ int scene_index(const char* name)
     return -1;
 }
 
+static void start_scene(int index)
+{
+    load_scene_sounds(scene_table[index].name);
+    if (scene_table[index].start)
+        scene_table[index].start();
+}
+
+void start_scenes()
+{
+    if (scene_count > 0)
+        start_scene(0);
+}
+
 // The next scene's sounds are loaded here, so that its first frame finds them.
 void hand_over()
 {
     if (ticks() > scene_end(skene)) {
         skene++;
         if (skene < scene_count)
-            load_scene_sounds(scene_table[skene].name);
+            start_scene(skene);
     }
 }

@@ -16,6 +16,8 @@ struct scene_row {
     void (*play)();  // draws one frame into `screen`; its last step is hand_over()
     Uint32 after;    // program clock: the previous scene hands over on the frame past it
     void (*reset)(); // frees what the scene loaded and puts its object back as constructed
+    void (*start)(); // null, or what the scene does as it starts, its sounds loaded: at
+                     // start-up for the first row, at its handover for a later one
 };
 
 extern const scene_row* const scene_table;
@@ -27,6 +29,9 @@ Uint32 scene_end(int index);
 
 // The row of the scene called `name`, or -1.
 int scene_index(const char* name);
+
+// Start-up's part of the table: loads the first row's sounds and starts it.
+void start_scenes();
 
 // A scene function's last step: raises `skene` by one when the clock is past
 // the current scene's end.

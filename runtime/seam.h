@@ -4,7 +4,7 @@
 // and the mixer. Tests and the capture program link seam_virtual.cpp instead,
 // whose clock moves only when the program sleeps or a test sets it, so a run
 // can be driven and replayed exactly. The builds on the SDL 1.2 layer (the
-// browser, Windows) link platforms/sdl12/seam.cpp.
+// browser, Windows, the portable Linux build) link platforms/sdl12/seam.cpp.
 #pragma once
 
 #include <SDL.h>

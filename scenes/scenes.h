@@ -5,5 +5,5 @@
 
 #include "runtime/scene_table.h"
 
-extern const scene_row demo_scenes[];
+extern const scene_row demo_scenes[]; // defined constexpr, checked against the timeline
 extern const int demo_scene_count;

@@ -64,7 +64,7 @@ while IFS= read -r row; do
   grep -qx "$row" <<<"$values" || fail "$doc: the timeline table says ${row/=/ = }; timeline.h gives $(grep "^${row%%=*}=" <<<"$values" || echo 'no such value')"
 done <<<"$table"
 while IFS= read -r value; do
-  case ${value%%=*} in timeline_seconds | run_seconds | compared_stills) continue ;; esac
+  case ${value%%=*} in timeline_seconds | run_seconds | compared_stills | release_stills | scene_count | scene_starts) continue ;; esac
   grep -q "^${value%%=*}=" <<<"$table" || fail "$doc: the timeline table lacks ${value%%=*}"
 done <<<"$values"
 
@@ -92,14 +92,13 @@ hand_over runtime/scene_table.h
 as_constructed runtime/scene_table.h
 demo_scenes scenes/scenes.cpp
 data_table data_files.h
-drawers tools/assetgen/main.cpp
-composers tools/assetgen/main.cpp
+drawn_by tools/assetgen/generators.h
+composed_by tools/assetgen/generators.h
+scene_timings timeline.h
 scene_sound runtime/scene_sounds.h
 load_display_picture runtime/picture.h
 scene_end runtime/scene_table.h
-timeline_end timeline.h
 demo_subsystems CMakeLists.txt
-CAPTURE_GOLDEN_UPDATE tests/capture/golden_test.cpp
 NAMES
 
 # The glossary's names are the program's.
@@ -131,6 +130,37 @@ while IFS= read -r row; do
   [ "$said" = "$using" ] ||
     fail "$builds: the row of $(cut -d'`' -f2 <<<"$row") says it is used by $(echo $said); the scripts that name its presets are $(echo $using)"
 done <<<"$rows"
+
+# Every path, script, preset, CMake target and CMake option the docs name
+# exists: a path (with a "/" or a file's extension, in backquotes) in the
+# source tree unless it is the build's (build*/) or a placeholder's (in
+# capitals); a preset (`--preset NAME`) in CMakePresets.json; a target
+# (`--target NAME`) made by a CMake file; an option (`-DNAME=`) read by one.
+named_docs=(README.md BENCHMARKS.md docs/*.md)
+presets=$(sed -n 's/^ *"name": *"\([^"]*\)".*/\1/p' CMakePresets.json)
+cmake_files=$(find . \( -name CMakeLists.txt -o -name '*.cmake' \) -not -path './build*' -not -path '*/node_modules/*')
+targets=$(sed -n 's/^ *add_\(executable\|library\|custom_target\)( *\([A-Za-z0-9_]*\).*/\2/p' $cmake_files)
+# The source tree's top-level folders and files: a path the docs give from one
+# of them is the source's (any other is an output: an install, a release).
+tops=$(find . -mindepth 1 -maxdepth 1 -not -name '.*' -not -name 'build*' -not -name node_modules | sed 's|^\./||')
+for doc_file in "${named_docs[@]}"; do
+  for path in $(grep -o '`[^` ]*`' "$doc_file" | tr -d '`' | sed 's|^\./||; s|[.,:;]$||' | grep -E '^[a-z][A-Za-z0-9_./-]*$' |
+    grep -vE '[A-Z]{3}' | sort -u); do
+    grep -qx "${path%%/*}" <<<"$tops" || continue
+    [ "${path%%/*}" != "$path" ] || [[ $path == *.* ]] || continue
+    [ -e "$path" ] || fail "$doc_file names $path, which does not exist"
+  done
+  for preset in $(grep -oE -- '--preset[ =][a-z0-9-]+' "$doc_file" | sed 's/--preset[ =]//' | sort -u); do
+    grep -qx "$preset" <<<"$presets" || fail "$doc_file names the preset $preset, which CMakePresets.json lacks"
+  done
+  for target in $(grep -oE -- '--target [a-z0-9_]+' "$doc_file" | sed 's/--target //' | sort -u); do
+    grep -qx "$target" <<<"$targets" || fail "$doc_file names the CMake target $target, which no CMake file makes"
+  done
+  for option in $(grep -oE -- '-D[A-Z][A-Z0-9_]+=' "$doc_file" | sed 's/^-D//; s/=$//' | sort -u); do
+    case $option in CMAKE_*) continue ;; esac
+    grep -qw "$option" $cmake_files || fail "$doc_file names the CMake option $option, which no CMake file reads"
+  done
+done
 
 [ $failures -eq 0 ] && echo "docs_test: the docs agree with the source"
 [ $failures -eq 0 ]

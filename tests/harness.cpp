@@ -1,5 +1,5 @@
 #include "harness.h"
-#include "sound_files.h"
+#include "tools/sound_files/sound_files.h"
 
 #include "data_files.h"
 #include "demo.h"

@@ -8,6 +8,6 @@ set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: tools/regenerate.sh BUILD_DIR" >&2; exit 2; }
 build=$1
 cd "$(dirname "$0")/.."
-cmake --build "$build" -j"$(nproc)" --target capture_tests timeline_values >/dev/null
-CAPTURE_GOLDEN_UPDATE=1 "$build/tests/capture/capture_tests" --gtest_filter=Golden.EveryPhaseMatchesItsDigest
+cmake --build "$build" -j"$(nproc)" --target golden_update timeline_values assets >/dev/null
+"$build/tests/capture/golden_update"
 tests/docs_test.sh "$build" --update

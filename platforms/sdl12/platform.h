@@ -1,9 +1,10 @@
 // What a platform gives the SDL 1.2 layer (platforms/sdl12/): a clock, a
 // display, the keys, a sound output and the driven clock's settings. The
-// browser's is the page (platforms/browser/), Windows' is SDL2
-// (platforms/windows/). A call that can fail returns null, or the reason.
-// Only standard types here: Windows' side includes SDL2's headers, whose names
-// are the layer's own.
+// browser's is the page (platforms/browser/); Windows' and the portable Linux
+// build's is SDL2 (platforms/sdl2/, with platforms/windows/ and
+// platforms/linux/). A call that can fail returns null, or the reason. Only
+// standard types here: the SDL2 side includes SDL2's headers, whose names are
+// the layer's own.
 #pragma once
 
 #include <stdint.h>

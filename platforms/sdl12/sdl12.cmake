@@ -1,5 +1,5 @@
 # The SDL 1.2 layer under the program's unchanged code where there is no SDL
-# 1.2 (the browser, Windows): a software layer of our own (surfaces, blits,
+# 1.2 (the browser, Windows, the portable Linux build): a software layer of our own (surfaces, blits,
 # clock, image and sound loading) over a platform (platform.h), known to the
 # rest of the build by the name the native build gives SDL. Each platform
 # links it with its own platform_*() and the layer's seam (SDL12_SEAM).

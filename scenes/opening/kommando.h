@@ -49,3 +49,5 @@ extern int temppeli; // 1 once the opening scene has loaded its pictures
 // Kommando as constructed, temppeli 0).
 void skene1();
 void reset_opening();
+// The scene's start, at start-up: its pictures to load, Kommando.audio().
+void start_opening();

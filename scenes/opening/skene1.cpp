@@ -9,6 +9,10 @@
 
 int temppeli;
 
+// Zero before any constructor runs, as every global: the scene relies on it
+// for the fields its constructor leaves alone.
+kommando Kommando;
+
 void skene1()
 {
     if (ticks() > opening_after) {
@@ -26,4 +30,10 @@ void reset_opening()
     Kommando.free_loaded();
     as_constructed(Kommando);
     temppeli = 0;
+}
+
+void start_opening()
+{
+    temppeli = 0;
+    Kommando.audio();
 }

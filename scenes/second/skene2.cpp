@@ -4,6 +4,10 @@
 
 #include "runtime/scene_table.h"
 
+// Zero before its constructor runs, as every global: the scene relies on it
+// for the fields the constructor leaves alone (`loaded`).
+pissapaska Pissapaska;
+
 void skene2()
 {
     Pissapaska.piirra();

@@ -1,6 +1,7 @@
 // Runs assetgen into a fresh directory once, then checks every file against
 // what the demo relies on: picture sizes, colour keys, the font strip's
 // layout, and both songs as SDL_mixer decodes them, alone and mixed.
+#include "data_bounds.h"
 #include "data_files.h"
 #include "timeline.h"
 
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -94,6 +96,40 @@ struct SizeCase {
     int min_w, max_w, min_h, max_h;
 };
 
+// Where the demo's code needs more of a picture than to load: the font's 26
+// rows of 27, the cross beside its mirror image, the hat scrolled over the
+// whole screen, the background under the whole screen.
+const SizeCase known_limits[] = {
+    {font_path, 1, 100000, 702, 100000},       {cross_path, 1, 399, 1, 600},
+    {zipper_path, 1, 800, 1, 600},             {pitkahatti_path, 800, 800, 3200, 100000},
+    {tausta_path, 800, 100000, 600, 100000},   {satan_path, 1, 800, 1, 600},
+};
+
+// Every picture of the data table: its own limits, or any size the loading
+// takes.
+std::vector<SizeCase> every_picture()
+{
+    std::vector<SizeCase> all;
+    for (const data_file& d : data_table) {
+        if (!is_picture(d))
+            continue;
+        SizeCase c = {d.path, 1, 100000, 1, 100000};
+        for (const SizeCase& k : known_limits)
+            if (std::strcmp(k.file, d.path) == 0)
+                c = k;
+        all.push_back(c);
+    }
+    return all;
+}
+
+// The test's name for a data file: its name without folder and extension.
+std::string file_case_name(const char* path)
+{
+    std::string n = path;
+    n = n.substr(n.rfind('/') + 1);
+    return n.substr(0, n.find('.'));
+}
+
 class PictureSize : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(PictureSize, FitsWhereTheDemoShowsIt)
@@ -104,20 +140,11 @@ TEST_P(PictureSize, FitsWhereTheDemoShowsIt)
     EXPECT_LE(p.w, c.max_w) << c.file;
     EXPECT_GE(p.h, c.min_h) << c.file;
     EXPECT_LE(p.h, c.max_h) << c.file;
+    EXPECT_LE(Uint64(p.w) * p.h, largest_picture_pixels) << c.file;
 }
 
-INSTANTIATE_TEST_SUITE_P(AllPictures, PictureSize,
-                         ::testing::Values(SizeCase{font_path, 1, 100000, 702, 100000},
-                                           SizeCase{cross_path, 1, 399, 1, 600},
-                                           SizeCase{zipper_path, 1, 800, 1, 600},
-                                           SizeCase{pitkahatti_path, 800, 800, 3200, 100000},
-                                           SizeCase{tausta_path, 800, 100000, 600, 100000},
-                                           SizeCase{satan_path, 1, 800, 1, 600}),
-                         [](const ::testing::TestParamInfo<SizeCase>& i) {
-                             std::string n = i.param.file;
-                             n = n.substr(n.rfind('/') + 1);
-                             return n.substr(0, n.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(AllPictures, PictureSize, ::testing::ValuesIn(every_picture()),
+                         [](const ::testing::TestParamInfo<SizeCase>& i) { return file_case_name(i.param.file); });
 
 TEST(FontStrip, EveryGlyphIsLitAndStaysInsideItsCell)
 {
@@ -248,20 +275,37 @@ TEST_F(Mixer, TheirSumStaysBelowMinusOneDbfs)
     }
 }
 
-// Both fade to silence instead of stopping mid-note, and neither is silent.
-TEST_F(Mixer, BothSongsAreAudibleAndEndInSilence)
+// Every sound of the data table decodes, fades to silence instead of
+// stopping mid-note, is audible, and is no longer than a sound may be.
+class EverySound : public Mixer, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(EverySound, IsAudibleAndEndsInSilence)
 {
-    ASSERT_TRUE(sample && paras);
-    for (const Mix_Chunk* c : {sample, paras}) {
-        const Sint16* s = (const Sint16*)c->abuf;
-        size_t n = c->alen / 2;
-        int tail = 0, body = 0;
-        for (size_t i = n - 44100 / 10 * 2; i < n; ++i) tail = std::max(tail, std::abs((int)s[i]));
-        for (size_t i = 0; i < n; ++i) body = std::max(body, std::abs((int)s[i]));
-        EXPECT_LT(tail, 100) << "last 100 ms not silent";
-        EXPECT_GT(body, 8000) << "song is too quiet";
-    }
+    Mix_Chunk* c = Mix_LoadWAV((out_dir + "/" + GetParam()).c_str());
+    ASSERT_NE(c, nullptr) << GetParam() << ": " << Mix_GetError();
+    const Sint16* s = (const Sint16*)c->abuf;
+    size_t n = c->alen / 2;
+    int tail = 0, body = 0;
+    ASSERT_GT(n, size_t(44100 / 10 * 2)) << GetParam() << " is shorter than 100 ms";
+    for (size_t i = n - 44100 / 10 * 2; i < n; ++i) tail = std::max(tail, std::abs((int)s[i]));
+    for (size_t i = 0; i < n; ++i) body = std::max(body, std::abs((int)s[i]));
+    EXPECT_LT(tail, 100) << GetParam() << ": last 100 ms not silent";
+    EXPECT_GT(body, 8000) << GetParam() << " is too quiet";
+    EXPECT_LE(seconds(c), longest_sound_s) << GetParam();
+    Mix_FreeChunk(c);
 }
+
+std::vector<const char*> every_sound()
+{
+    std::vector<const char*> all;
+    for (const data_file& d : data_table)
+        if (d.kind == sound_file)
+            all.push_back(d.path);
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllSounds, EverySound, ::testing::ValuesIn(every_sound()),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return file_case_name(i.param); });
 
 TEST(Generator, WritesTheSameBytesOnEveryRun)
 {

@@ -1,12 +1,13 @@
-// Golden frames: stills of every phase of the timeline, drawn from the fixed
-// fixture, compared with the digests in golden.txt. Any change to what an
-// effect writes changes a digest.
+// Golden frames: stills of every phase of the timeline (its golden readings,
+// timeline.h), drawn from the fixed fixture, compared with the digests in
+// golden.txt. Any change to what an effect writes changes a digest.
 //
 // After a change that is meant to alter the frames, look at them and then
-// regenerate the file (tools/regenerate.sh does it with the docs' records):
-//   CAPTURE_GOLDEN_PNG=/tmp/golden CAPTURE_GOLDEN_UPDATE=1 build/tests/capture/capture_tests --gtest_filter='Golden.*'
-// CAPTURE_GOLDEN_PNG alone writes the stills for a look without updating.
+// regenerate the file with the docs' records: tools/regenerate.sh BUILD_DIR
+// (the golden_update target writes golden.txt alone).
+// CAPTURE_GOLDEN_PNG=DIR writes the stills for a look.
 #include "fixture.h"
+#include "golden.h"
 #include "run.h"
 #include "stills.h"
 #include "timeline.h"
@@ -14,46 +15,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
-
-struct phase {
-    const char* name;
-    Uint32 at;
-};
-
-// The opening scene loads on the first frame past its mark; its last frame
-// is the first past the second scene's mark, and the second scene's first
-// the one after; the run's last frame is the first past the end (timeline.h).
-static const phase phases[] = {
-    {"waiting", 1000},
-    {"opening-first-frame", opening_first_frame}, // the hat is not drawn yet: its window is still 0 x 0
-    {"hat-at-rest", 3000},
-    {"split", still_split},        // a remainder of 20: a run of its own
-    {"scroll", 8000},
-    {"opening-last-frame", opening_last_frame},
-    {"circles", still_circles},
-    {"square", 25000},
-    {"dissolve", still_dissolve},
-    {"blobs", still_blobs},
-    {"last-frame", last_frame},
-};
 
 static std::map<Uint32, Uint64> read_golden()
 {
-    std::map<Uint32, Uint64> golden;
-    std::ifstream in(CAPTURE_GOLDEN_FILE);
-    for (std::string line; std::getline(in, line);) {
-        unsigned at;
-        Uint64 digest;
-        if (sscanf(line.c_str(), "%u %" SCNx64, &at, &digest) == 2)
-            golden[at] = digest;
-    }
-    return golden;
+    return read_golden(CAPTURE_GOLDEN_FILE);
 }
 
 static std::vector<still> render(const std::vector<Uint32>& at, long seed)
@@ -72,6 +39,7 @@ static bool all_black(const still& s)
 
 TEST(Golden, EveryPhaseMatchesItsDigest)
 {
+    const std::vector<phase> phases = golden_phases();
     std::vector<Uint32> at;
     for (const phase& p : phases)
         at.push_back(p.at);
@@ -84,19 +52,9 @@ TEST(Golden, EveryPhaseMatchesItsDigest)
             EXPECT_TRUE(save_still(std::string(dir) + "/golden-" + std::to_string(s.at) + ".png", s, error))
                 << error;
         }
-    if (getenv("CAPTURE_GOLDEN_UPDATE")) {
-        std::ofstream out(CAPTURE_GOLDEN_FILE);
-        out << "# clock-ms fnv1a-64-of-pixel-bytes phase (regenerate: see golden_test.cpp)\n";
-        for (size_t i = 0; i < stills.size(); i++) {
-            char line[80];
-            snprintf(line, sizeof line, "%u %016" PRIx64 " %s\n", (unsigned)stills[i].at,
-                     pixel_digest(stills[i]), phases[i].name);
-            out << line;
-        }
-        return;
-    }
 
     std::map<Uint32, Uint64> golden = read_golden();
+    ASSERT_EQ(golden.size(), phases.size()) << CAPTURE_GOLDEN_FILE << " holds other readings than the timeline's golden ones";
     for (size_t i = 0; i < stills.size(); i++) {
         const phase& p = phases[i];
         ASSERT_EQ(stills[i].pixels.size(), 800u * 600u) << p.name;
@@ -106,6 +64,21 @@ TEST(Golden, EveryPhaseMatchesItsDigest)
         EXPECT_EQ(pixel_digest(stills[i]), golden[p.at])
             << p.name << " at " << p.at << " ms: the frame has changed";
     }
+}
+
+// Every scene has a golden still inside it, and the run's last frame is one.
+TEST(Golden, EverySceneHasAPhase)
+{
+    const std::vector<phase> phases = golden_phases();
+    for (int i = 0; i < scene_timing_count; i++) {
+        bool inside = std::any_of(phases.begin(), phases.end(), [&](const phase& p) {
+            return p.at > scene_start(i) && p.at < scene_start(i + 1);
+        });
+        EXPECT_TRUE(inside) << scene_timings[i].name;
+    }
+    ASSERT_FALSE(phases.empty());
+    EXPECT_EQ(phases.back().at, last_frame);
+    EXPECT_EQ(phases.back().name, "last-frame");
 }
 
 TEST(Golden, TheSeedDecidesTheDissolve)

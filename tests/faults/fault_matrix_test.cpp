@@ -17,7 +17,7 @@
 #include "data_bounds.h"
 #include "data_files.h"
 #include "tests/harness.h"
-#include "tests/sound_files.h"
+#include "tools/sound_files/sound_files.h"
 
 #include "demo.h"
 #include "runtime/scene_table.h"

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "data_files.h"
+#include "generators.h"
 #include "pictures.h"
 
 namespace {
@@ -126,3 +128,5 @@ Image draw_cross()
         });
     return img;
 }
+
+static const drawn_by registered(cross_path, draw_cross);

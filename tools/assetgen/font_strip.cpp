@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "data_files.h"
+#include "generators.h"
 #include "pictures.h"
 
 namespace {
@@ -106,3 +108,5 @@ Image draw_font_strip()
     }
     return img;
 }
+
+static const drawn_by registered(font_path, draw_font_strip);

@@ -21,13 +21,14 @@
 #include <vector>
 
 #include "data_files.h"
+#include "generators.h"
 #include "ico_write.h"
 #include "music.h"
-#include "ogg_write.h"
 #include "pictures.h"
 #include "png_write.h"
 #include "timeline.h"
-#include "tools/capture/output.h"
+#include "tools/files/output.h"
+#include "tools/ogg/ogg_write.h"
 
 namespace {
 
@@ -115,30 +116,12 @@ void report(const std::string& path, bool ok, const std::string& what)
     if (!ok) all_ok = false;
 }
 
-// The pictures' drawers, by the data table's paths (pictures.h).
-const std::pair<const char*, Image (*)()> drawers[] = {
-    {font_path, draw_font_strip},       {cross_path, draw_cross},   {zipper_path, draw_zipper},
-    {pitkahatti_path, draw_pitkahatti}, {tausta_path, draw_tausta}, {satan_path, draw_satan},
-};
-
-// The sounds besides the two songs mastered together, by the data table's
-// paths (music.h): each encoded as composed.
-const std::vector<std::pair<const char*, Song (*)()>> composers = {};
-
-Image (*drawer(const char* path))()
-{
-    for (auto& d : drawers)
-        if (std::strcmp(d.first, path) == 0)
-            return d.second;
-    return nullptr;
-}
-
 void picture(const std::string& dir, const char* name, Image (*draw)())
 {
     std::string path = dir + "/" + name;
     if (!draw) {
         discard_output(path);
-        report(path, false, "no drawer for it in tools/assetgen/main.cpp");
+        report(path, false, "no drawer registered for it (tools/assetgen/generators.h)");
         return;
     }
     Image img = draw();
@@ -206,17 +189,23 @@ int main(int argc, char** argv)
     };
     std::thread enc([&] { encode(drone, sample_path, 0x5a4d5001); });
     encode(beat, paras_path, 0x5a4d5002);
+    // Every other sound, composed by its own generator and mastered against
+    // the music of the scene that plays it.
     int serial = 0x5a4d5003;
     for (const data_file& d : data_table) {
         if (d.kind != sound_file || d.path == sample_path || d.path == paras_path)
             continue;
-        auto c = std::find_if(composers.begin(), composers.end(), [&](auto& c) { return std::strcmp(c.first, d.path) == 0; });
-        if (c == composers.end()) {
+        Song (*compose)() = composer(d.path);
+        if (!compose) {
             discard_output(dir + "/" + d.path);
-            report(dir + "/" + d.path, false, "no composer for it in tools/assetgen/main.cpp");
+            report(dir + "/" + d.path, false, "no composer registered for it (tools/assetgen/generators.h)");
             continue;
         }
-        encode(c->second(), d.path, serial++);
+        Song sound = compose();
+        int scene = timing_index(d.scene);
+        master_over(sound, drone, beat, (opening_after + paras_cue) / 1000.0, scene_start(scene) / 1000.0,
+                    scene_start(scene + 1) / 1000.0);
+        encode(sound, d.path, serial++);
     }
     enc.join();
     painter.join();

@@ -53,7 +53,30 @@ void scale(Song& song, float gain)
     for (float& v : song.right) v *= gain;
 }
 
+// The loudest |sample| of `song` from sample `from` to `to`.
+float loudest(const Song& song, long from, long to)
+{
+    float most = 0.f;
+    for (long i = std::max(0L, from); i < to && i < (long)song.left.size(); ++i)
+        most = std::max({most, std::fabs(song.left[i]), std::fabs(song.right[i])});
+    return most;
+}
+
 } // namespace
+
+void master_over(Song& sound, const Song& drone, const Song& beat, double beat_cue, double from, double to)
+{
+    float own = peak(sound);
+    if (own == 0.f)
+        return;
+    long a = (long)(from * RATE), b = (long)(to * RATE) + (long)sound.left.size();
+    // The beat starts a few frames either side of its cue.
+    long early = (long)((beat_cue - EARLY) * RATE), late = (long)((beat_cue + LATE) * RATE);
+    float music = loudest(drone, a, b) + loudest(beat, a - late, b - early);
+    if (own > CEILING - music)
+        scale(sound, std::max(0.f, CEILING - music) / own);
+}
+
 
 void master_pair(Song& drone, Song& beat, double beat_cue)
 {

@@ -14,3 +14,8 @@ Song compose_beat();   // data/paras.ogg, 41.5 s, drums, bass, arpeggio, lead
 // keeps the beat under what the drone leaves of -2 dBFS, so that their sum
 // never clips.
 void master_pair(Song& drone, Song& beat, double beat_cue);
+
+// Sets the level of a sound of a later scene, started anywhere from `from` s
+// to `to` s on the demo clock, against the two mastered songs: its sum with
+// the loudest they get meanwhile stays under the same ceiling.
+void master_over(Song& sound, const Song& drone, const Song& beat, double beat_cue, double from, double to);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "data_files.h"
+#include "generators.h"
 #include "pictures.h"
 
 namespace {
@@ -214,3 +216,5 @@ Image draw_pitkahatti()
     draw_hat(img);
     return img;
 }
+
+static const drawn_by registered(pitkahatti_path, draw_pitkahatti);

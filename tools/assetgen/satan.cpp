@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "data_files.h"
+#include "generators.h"
 #include "pictures.h"
 
 namespace {
@@ -208,3 +210,5 @@ Image draw_satan()
     key_white(img);
     return img;
 }
+
+static const drawn_by registered(satan_path, draw_satan);

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "data_files.h"
+#include "generators.h"
 #include "pictures.h"
 
 namespace {
@@ -163,3 +165,5 @@ Image draw_tausta()
     }
     return img;
 }
+
+static const drawn_by registered(tausta_path, draw_tausta);

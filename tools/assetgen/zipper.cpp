@@ -3,6 +3,8 @@
 // above it; pure white everywhere else lets the long hat show through.
 #include <cmath>
 
+#include "data_files.h"
+#include "generators.h"
 #include "pictures.h"
 
 namespace {
@@ -96,3 +98,5 @@ Image draw_zipper()
     key_white(img);
     return img;
 }
+
+static const drawn_by registered(zipper_path, draw_zipper);

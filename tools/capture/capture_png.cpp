@@ -2,7 +2,7 @@
 // sound track of the finished run, all into a staged folder.
 #include "pipelines.h"
 
-#include "interrupt.h"
+#include "tools/files/interrupt.h"
 #include "png_queue.h"
 #include "progress.h"
 #include "run.h"

@@ -2,7 +2,7 @@
 // in place together.
 #include "pipelines.h"
 
-#include "interrupt.h"
+#include "tools/files/interrupt.h"
 #include "progress.h"
 #include "stills.h"
 

@@ -5,9 +5,9 @@
 // `capture --help` lists the options.
 #include "default_data.h"
 #include "folders.h"
-#include "interrupt.h"
+#include "tools/files/interrupt.h"
 #include "options.h"
-#include "output.h"
+#include "tools/files/output.h"
 #include "pipelines.h"
 #include "run.h"
 #include "video.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "options.h"
-#include "output.h"
+#include "tools/files/output.h"
 
 #include <string>
 

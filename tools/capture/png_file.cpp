@@ -1,7 +1,7 @@
 #include "png_file.h"
 
 #include "tools/png/png_rows.h"
-#include "write_file.h"
+#include "tools/files/write_file.h"
 
 #include <cerrno>
 #include <cstdio>

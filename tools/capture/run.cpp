@@ -1,7 +1,7 @@
 #include "run.h"
 
 #include "data_files.h"
-#include "interrupt.h"
+#include "tools/files/interrupt.h"
 #include "demo.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"

@@ -1,7 +1,7 @@
 #include "sound_track.h"
 
 #include "tools/wav/wav_file.h"
-#include "write_file.h"
+#include "tools/files/write_file.h"
 
 std::string mixer_error(int frequency, Uint16 format, int channels)
 {

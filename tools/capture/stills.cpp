@@ -1,6 +1,6 @@
 #include "stills.h"
 
-#include "interrupt.h"
+#include "tools/files/interrupt.h"
 #include "png_file.h"
 #include "run.h"
 #include "tools/fnv1a/fnv1a.h"

@@ -1,6 +1,6 @@
 #include "video.h"
 
-#include "interrupt.h"
+#include "tools/files/interrupt.h"
 #include "stills.h"
 #include "sound_track.h"
 

@@ -33,15 +33,25 @@ static std::vector<std::pair<std::string, std::string>> values()
         all.push_back({r.name, std::to_string(r.value)});
     // Only for texts: the run's length in whole seconds, as the texts give
     // it; run_length in seconds (a captured sound track's length); the
-    // compared stills as a list.
+    // compared stills as a list, the release's as AT:NAME items, the
+    // scenes' starts as NAME:AT items; how many scenes play.
     char seconds[32];
     snprintf(seconds, sizeof seconds, "%u.%02u", (unsigned)(run_length / 1000), (unsigned)(run_length % 1000 / 10));
     all.push_back({"timeline_seconds", std::to_string(timeline_end / 1000)});
     all.push_back({"run_seconds", seconds});
     std::string list;
-    for (Uint32 at : compared_stills)
-        list += (list.empty() ? "" : ",") + std::to_string(at);
+    for (const named_reading& r : compared_stills)
+        list += (list.empty() ? "" : ",") + std::to_string(r.at);
     all.push_back({"compared_stills", list});
+    list.clear();
+    for (const named_reading& r : release_stills)
+        list += (list.empty() ? "" : ",") + std::to_string(r.at) + ":" + r.name;
+    all.push_back({"release_stills", list});
+    all.push_back({"scene_count", std::to_string(scene_timing_count)});
+    list.clear();
+    for (int i = 0; i < scene_timing_count; i++)
+        list += (list.empty() ? "" : ",") + std::string(scene_timings[i].name) + ":" + std::to_string(scene_start(i));
+    all.push_back({"scene_starts", list});
     return all;
 }
 

@@ -1,6 +1,6 @@
-#include "output.h"
+#include "tools/files/output.h"
 
-#include "interrupt.h"
+#include "tools/files/interrupt.h"
 
 #include <cerrno>
 #include <csignal>

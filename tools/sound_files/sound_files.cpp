@@ -1,6 +1,6 @@
-#include "sound_files.h"
+#include "tools/sound_files/sound_files.h"
 
-#include "tools/assetgen/ogg_write.h"
+#include "tools/ogg/ogg_write.h"
 #include "tools/wav/wav_file.h"
 
 #include <cmath>

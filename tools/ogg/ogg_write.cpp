@@ -1,5 +1,5 @@
 // Ogg Vorbis output: VBR quality 0.5, analysis in blocks of 1024 frames.
-#include "ogg_write.h"
+#include "tools/ogg/ogg_write.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -1,4 +1,4 @@
-#include "interrupt.h"
+#include "tools/files/interrupt.h"
 
 #include <cerrno>
 #include <fcntl.h>
