@@ -3,13 +3,12 @@
 # icon natively (the "default" preset), then build-linux/demo/ in a Debian 11
 # root (platforms/linux/build.sh): demo, which needs only glibc 2.31's own
 # libraries, with its data, README.txt, LICENSE and a desktop entry beside
-# it. Copy that folder to any Linux machine and run ./demo. Needs root
-# (debootstrap and chroot).
+# it. Copy that folder to any Linux machine and run ./demo. Needs no root
+# beyond installing packages (the roots: platforms/linux/root.sh).
 #   ./linux.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 [ $# -eq 0 ] || { echo "usage: ./linux.sh" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || { echo "./linux.sh: needs root: it builds in a Debian 11 root (debootstrap, chroot, mount)" >&2; exit 1; }
 
 tools/install-deps.sh linux
 . tools/logged.sh
