@@ -83,7 +83,9 @@ zip_folder "$windows"
 # The portable Linux build beside its data, README.txt, LICENSE and desktop
 # entry, in a folder of its own: sorted, one time, root's, gzip without a name.
 progress "building and packing the Linux version"
-platforms/linux/build.sh "$build" build-linux
+sdl2=$(platforms/linux/sdl2.sh)
+logged "configuring the Linux build" env SDL2_PREFIX="$sdl2" cmake --preset linux -DDEMO_NATIVE_TREE="$PWD/$build"
+logged "building the Linux build" cmake --build --preset linux -j"$(nproc)"
 linux=demo-$version-linux-x86_64
 mkdir "$scratch/$linux"
 cp -r build-linux/demo/. "$scratch/$linux/"

@@ -7,11 +7,14 @@
 # error. Needs no root: mmdebstrap installs the packages in a user namespace
 # (--mode=unshare: an ordinary user needs the subordinate ids adduser gives,
 # /etc/subuid and /etc/subgid) and writes a tarball, which is unpacked as the
-# user's own files; in_root (platforms/linux/in_root.sh) enters it.
-#   platforms/linux/root.sh SUITE [PACKAGE...]
+# user's own files; in_root (platforms/linux/in_root.sh) enters it. With
+# --made it only prints the folder of a root made before, or fails.
+#   platforms/linux/root.sh [--made] SUITE [PACKAGE...]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-[ $# -ge 1 ] || { echo "usage: platforms/linux/root.sh SUITE [PACKAGE...]" >&2; exit 2; }
+made_only=0
+[ "${1:-}" = --made ] && { made_only=1; shift; }
+[ $# -ge 1 ] || { echo "usage: platforms/linux/root.sh [--made] SUITE [PACKAGE...]" >&2; exit 2; }
 suite=$1
 shift
 packages=("$@")
@@ -25,6 +28,7 @@ if [ -f "$root/.made" ]; then
   echo "$root"
   exit 0
 fi
+[ $made_only = 0 ] || fail "the $suite root is not made yet ($root)"
 in_root_check || exit 1
 command -v mmdebstrap >/dev/null || fail "mmdebstrap is missing (tools/install-deps.sh linux installs it)"
 if [ "$(id -u)" -ne 0 ] && ! grep -q "^$(id -un):" /etc/subuid 2>/dev/null; then

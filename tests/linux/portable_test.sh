@@ -30,7 +30,7 @@ set -euo pipefail
 part=${1:-} root_file=${2:-}
 fail() { echo "tests/linux/portable_test.sh $part: $*" >&2; exit 1; }
 bin=$DEMO_LINUX/demo
-[ -x "$bin" ] || fail "$bin is not built (the fixture demo_linux: platforms/linux/build.sh)"
+[ -x "$bin" ] || fail "$bin is not built (the fixture demo_linux: the "linux" preset)"
 cd "$DEMO_SOURCE_DIR"
 . tests/poll.sh
 . tests/sdl2_runs.sh
