@@ -1,18 +1,26 @@
 #!/usr/bin/env bash
 # The demo for every Linux: installs what it needs, builds the art, music and
-# icon natively (the "default" preset), then build-linux/demo/ in a Debian 11
-# root (platforms/linux/build.sh): demo, which needs only glibc 2.31's own
-# libraries, with its data, README.txt, LICENSE and a desktop entry beside
-# it. Copy that folder to any Linux machine and run ./demo. Needs root
-# (debootstrap and chroot).
+# icon natively (the "default" preset), makes the Debian 11 build root and
+# SDL2 in it once (platforms/linux/sdl2.sh, cached), then the "linux"
+# preset's build-linux/demo/: demo, compiled in that root so that it needs
+# only glibc 2.31's own libraries, with its data, README.txt, LICENSE and a
+# desktop entry beside it. Copy that folder to any Linux machine and run
+# ./demo. Needs no root beyond installing packages (the roots:
+# platforms/linux/root.sh).
 #   ./linux.sh
 set -euo pipefail
 cd "$(dirname "$0")"
 [ $# -eq 0 ] || { echo "usage: ./linux.sh" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || { echo "./linux.sh: needs root: it builds in a Debian 11 root (debootstrap, chroot, mount)" >&2; exit 1; }
 
 tools/install-deps.sh linux
 . tools/logged.sh
 logged "configuring the native build" cmake --preset default
 logged "building the art, music and icon" cmake --build build -j"$(nproc)" --target assets package_files timeline_values
-exec platforms/linux/build.sh build
+sdl2=$(platforms/linux/sdl2.sh)
+# A build-linux/ configured for sources elsewhere cannot be configured again.
+if [ -f build-linux/CMakeCache.txt ] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$PWD" build-linux/CMakeCache.txt; then
+  rm -rf build-linux
+fi
+SDL2_PREFIX=$sdl2 logged "configuring the Linux build" cmake --preset linux
+logged "building demo (in the Debian 11 root) and its folder" cmake --build --preset linux -j"$(nproc)"
+echo "built build-linux/demo/demo: $(($(stat -c %s build-linux/demo/demo) / 1024)) KB, with its data beside it" >&2

@@ -48,9 +48,9 @@ progress "making the Debian package"
 deb=demo_${version}_$(dpkg --print-architecture).deb
 cp "$scratch/deb/$deb" "$out/$deb"
 
-# The browser and Windows trees take the release tree's art, music and tools.
+# The browser, Windows and Linux trees take the release tree's art, music and tools.
 progress "building the browser version"
-logged "configuring the browser build" cmake --preset web -DNATIVE_BUILD="$PWD/$build"
+logged "configuring the browser build" cmake --preset web -DDEMO_NATIVE_TREE="$PWD/$build"
 logged "building the browser build" cmake --build --preset web -j"$(nproc)"
 cp build-web/demo.html "$out/demo.html"
 
@@ -73,7 +73,7 @@ zip_folder "$site"
 progress "building and zipping the Windows version"
 sdl2=$(platforms/windows/sdl2.sh)
 logged "configuring the Windows build" \
-  env SDL2_PREFIX="$sdl2" cmake --preset windows -DASSETGEN="$PWD/$build/tools/assetgen/assetgen"
+  env SDL2_PREFIX="$sdl2" cmake --preset windows -DDEMO_NATIVE_TREE="$PWD/$build"
 logged "building the Windows build" cmake --build --preset windows -j"$(nproc)"
 windows=demo-$version-windows
 mkdir "$scratch/$windows"
@@ -83,7 +83,9 @@ zip_folder "$windows"
 # The portable Linux build beside its data, README.txt, LICENSE and desktop
 # entry, in a folder of its own: sorted, one time, root's, gzip without a name.
 progress "building and packing the Linux version"
-./linux.sh
+sdl2=$(platforms/linux/sdl2.sh)
+logged "configuring the Linux build" env SDL2_PREFIX="$sdl2" cmake --preset linux -DDEMO_NATIVE_TREE="$PWD/$build"
+logged "building the Linux build" cmake --build --preset linux -j"$(nproc)"
 linux=demo-$version-linux-x86_64
 mkdir "$scratch/$linux"
 cp -r build-linux/demo/. "$scratch/$linux/"

@@ -2,7 +2,7 @@
 # tests/linux/portable_test.sh) check alike, on their own programs. Sourced; the
 # script gives compare_stills SEED READINGS and
 # fault FILE HOW STREAM LINE, which run its program, and has read the
-# timeline's values (build/tools/timeline/timeline_values).
+# timeline's values (the native tree's timeline_values).
 #
 #   all_stills             the browser tests' readings at seed 1, and at
 #                          another seed (the dissolve's holes are its draws)
@@ -17,7 +17,8 @@
 #                          a FIFO, a link to /dev/zero)
 #   constant_sounds DIR    the two sounds in DIR replaced by WAV files whose
 #                          samples stand still at two levels, so that what the
-#                          device played shows each sound in it
+#                          device played shows each sound in it (the program
+#                          $CONSTANT_SOUNDS writes them)
 #   heard_both RAW         true when the device's output RAW (SDL's disk
 #                          driver) held the first sound alone, then both
 #   played_to_end alone|escape|close [now]
@@ -78,7 +79,7 @@ all_faults() {
 }
 
 constant_sounds() {
-  build/tests/constant_sounds "$1"
+  "${CONSTANT_SOUNDS:?the environment names no CONSTANT_SOUNDS program}" "$1"
 }
 
 heard_both() {

@@ -34,12 +34,13 @@ windows=(
   "${play[@]}"
   g++-mingw-w64-x86-64-posix dpkg-dev libsdl2-2.0-0 libstb-dev wine64
 )
-# The portable Linux build (linux.sh): debootstrap makes the Debian 11 root it
-# is built in (and the roots it is tested in); SDL2's source package as for
-# Windows; this machine's stb.
+# The portable Linux build (linux.sh): mmdebstrap makes the Debian 11 root it
+# is built in (and the roots it is tested in) in a user namespace, with
+# uidmap's newuidmap for an ordinary user, and bubblewrap enters them;
+# SDL2's source package as for Windows; this machine's stb.
 linux=(
   "${play[@]}"
-  debootstrap dpkg-dev libsdl2-2.0-0 libstb-dev
+  mmdebstrap uidmap bubblewrap dpkg-dev libsdl2-2.0-0 libstb-dev
 )
 # dpkg-dev (from build-essential) has dpkg-shlibdeps for the package's
 # dependencies; bc is bench/whole_run.sh's arithmetic. CPack's DEB generator
@@ -89,10 +90,13 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "Installing them through sudo (it may ask for your password)." >&2
 fi
 # apt's own lines, one a step: the lists fetched, each package fetched,
-# unpacked and set up. A first install takes minutes. (sudo would drop the
-# frontend setting from the environment, so env passes it on.)
+# unpacked and set up. A first install takes minutes. apt-get is the one
+# command run through sudo, with debconf's frontend set on sudo's command line
+# (sudo drops it from the environment), so that one sudoers rule allows it:
+#   USER ALL=(root) NOPASSWD:SETENV: /usr/bin/apt-get
+export DEBIAN_FRONTEND=noninteractive
 echo "Updating apt's package lists ..." >&2
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+$sudo ${sudo:+DEBIAN_FRONTEND=noninteractive} apt-get update -q
 echo "Installing them and what they depend on ..." >&2
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+$sudo ${sudo:+DEBIAN_FRONTEND=noninteractive} apt-get install -y -q --no-install-recommends "${missing[@]}"
 echo "Installed: ${missing[*]}" >&2

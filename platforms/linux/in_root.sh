@@ -1,37 +1,46 @@
-# Running a command in a Debian root (platforms/linux/root.sh makes them),
-# with /proc, /sys and /dev/pts mounted there while it runs, and a clean
-# environment. Sourced.
+# Running a command in a Debian root (platforms/linux/root.sh makes them) with
+# bwrap, as the user who runs it, root or not: the root's folder is the
+# command's /, with a /proc and a /dev of its own and the machine's /sys read
+# only. Every path under ROOT, ROOT/tmp included, is the same file inside
+# (a test puts its files, a sound server its socket, in ROOT/tmp/...). The
+# network is shared, so the X server's abstract socket is reached as it is
+# outside. The environment is clean. Sourced.
 #
-#   in_root ROOT COMMAND [ARG...]    runs COMMAND in ROOT (chroot), as root,
-#                                    with the variables in IN_ROOT_ENV (an
-#                                    array of NAME=VALUE) and in the folder
-#                                    IN_ROOT_DIR (/ if unset)
-#   in_root_mount ROOT               mounts what a command in ROOT needs
-#   in_root_release ROOT             unmounts it (for traps)
+#   in_root ROOT COMMAND [ARG...]    runs COMMAND in ROOT, with the variables
+#                                    in IN_ROOT_ENV (an array of NAME=VALUE),
+#                                    in the folder IN_ROOT_DIR (/ if unset),
+#                                    and the folders in IN_ROOT_BIND (an array
+#                                    of OUTSIDE=INSIDE) seen inside; its
+#                                    status is COMMAND's, and it ends with
+#                                    the caller
+#   in_root_check                    fails with one line saying why no root
+#                                    can be made or entered here
 
-in_root_mount() {
-  local root=$1
-  mountpoint -q "$root/proc" || mount -t proc proc "$root/proc"
-  mountpoint -q "$root/sys" || mount -t sysfs sysfs "$root/sys"
-  mkdir -p "$root/dev/pts"
-  mountpoint -q "$root/dev/pts" || mount -t devpts -o newinstance devpts "$root/dev/pts"
-}
-
-in_root_release() {
-  local root=$1 m
-  for m in dev/pts sys proc; do
-    if mountpoint -q "$root/$m" 2>/dev/null; then
-      umount "$root/$m" || umount -l "$root/$m"
-    fi
-  done
+in_root_check() {
+  local setting
+  command -v bwrap >/dev/null ||
+    { echo "platforms/linux/in_root.sh: bwrap is missing (tools/install-deps.sh linux installs bubblewrap)" >&2; return 1; }
+  [ "$(id -u)" -eq 0 ] && return 0
+  unshare --user --map-root-user true 2>/dev/null && return 0
+  if [ "$(cat /proc/sys/kernel/unprivileged_userns_clone 2>/dev/null)" = 0 ]; then
+    setting="kernel.unprivileged_userns_clone is 0 (sysctl -w kernel.unprivileged_userns_clone=1 turns them on)"
+  elif [ "$(cat /proc/sys/user/max_user_namespaces 2>/dev/null)" = 0 ]; then
+    setting="user.max_user_namespaces is 0 (sysctl -w user.max_user_namespaces=10000 turns them on)"
+  else
+    setting="unshare --user fails: $(unshare --user --map-root-user true 2>&1 | head -n 1)"
+  fi
+  echo "platforms/linux/in_root.sh: this machine gives an ordinary user no user namespaces, which the Debian roots need: $setting" >&2
+  return 1
 }
 
 in_root() {
-  local root=$1 status=0
+  local root=$1 binds=() b
   shift
-  in_root_mount "$root"
-  chroot "$root" env -i -C "${IN_ROOT_DIR:-/}" HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-    ${IN_ROOT_ENV[@]+"${IN_ROOT_ENV[@]}"} "$@" || status=$?
-  in_root_release "$root"
-  return $status
+  for b in ${IN_ROOT_BIND[@]+"${IN_ROOT_BIND[@]}"}; do
+    binds+=(--bind "${b%%=*}" "${b#*=}")
+  done
+  bwrap --bind "$root" / --proc /proc --dev /dev --ro-bind /sys /sys --unshare-pid --die-with-parent \
+    ${binds[@]+"${binds[@]}"} --chdir "${IN_ROOT_DIR:-/}" \
+    /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    ${IN_ROOT_ENV[@]+"${IN_ROOT_ENV[@]}"} "$@"
 }

@@ -1,10 +1,26 @@
-# The portable Linux build's settings, in one file for both ways it is
-# configured: the "linux" preset, and linux.sh in the Debian 11 build root,
-# whose CMake (3.18) reads no presets. SDL2 (platforms/linux/sdl2.sh) and this
-# machine's stb headers are copied by linux.sh into the build folder.
+# The portable Linux build (the "linux" preset): configured and assembled on
+# this machine, compiled and linked in the Debian 11 build root
+# (platforms/linux/build_root.sh) by Debian 11's gcc and g++, which
+# platforms/linux/gcc and g++ run there, so that the program asks for glibc
+# 2.31 at most. Refuses a machine where that root is not made.
 get_filename_component(demo_source_dir ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
+execute_process(COMMAND ${demo_source_dir}/platforms/linux/build_root.sh --made
+                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE why)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "The portable Linux build is compiled in the Debian 11 build root, which is not made here: "
+                      "platforms/linux/sdl2.sh makes it and SDL2 (linux.sh runs it). ${why}")
+endif()
+# The compiler checks run while the tree's cache is not written yet.
+if(NOT DEFINED ENV{DEMO_LINUX_TREE})
+  set(ENV{DEMO_LINUX_TREE} ${CMAKE_BINARY_DIR})
+endif()
+set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/gcc)
+set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/g++)
+# The compiler's dependency files name the root's system headers, which this
+# machine has not (make would then rebuild every object every time): CMake
+# finds the dependencies itself.
+set(CMAKE_DEPENDS_USE_COMPILER FALSE)
+# No path of the clone in the program, so that every clone builds the same bytes.
+set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${demo_source_dir}=.")
 set(DEMO_PORTABLE ON CACHE BOOL "")
-set(CMAKE_BUILD_TYPE Release CACHE STRING "")
 set(DEMO_TESTS OFF CACHE BOOL "")
-set(SDL2_PREFIX ${demo_source_dir}/build-linux/sdl2 CACHE PATH "")
-set(DEMO_STB_DIR ${demo_source_dir}/build-linux/stb_system CACHE PATH "")

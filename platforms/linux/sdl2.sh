@@ -10,7 +10,7 @@
 # on by default); no joysticks, haptics, sensors, Vulkan or KMSDRM. The
 # dynamic API is off (platforms/sdl2/source.sh).
 # Prints that folder (its include/ and lib/) on standard output; the build's
-# own lines go to standard error. Needs root (the build root's chroot).
+# own lines go to standard error. Needs no root (platforms/linux/root.sh).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 . platforms/sdl2/source.sh
@@ -33,7 +33,7 @@ echo "building SDL2 $version for Linux into $prefix, once (minutes: docs/linux.m
 # The build happens inside the root, in a folder of its /tmp.
 work=$(mktemp -d "$root/tmp/sdl2-build-XXXXXX")
 inside=/tmp/$(basename "$work")
-trap 'in_root_release "$root"; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 start=$SECONDS
 {
   sdl2_source "$work" "$work/src"

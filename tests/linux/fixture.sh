@@ -1,17 +1,16 @@
 #!/usr/bin/env bash
 # What the portable Linux build's tests share (CTest fixtures of
-# tests/linux/CMakeLists.txt). Needs root, as the tests do.
+# tests/linux/CMakeLists.txt). Needs no root (platforms/linux/root.sh).
 #   fixture.sh root FILE SUITE [PACKAGE...]
 #       a Debian root of SUITE with the packages (platforms/linux/root.sh,
 #       cached); its folder goes to FILE
 #   fixture.sh release FILE
-#       the root in FILE left as the tests found it: nothing mounted, no
-#       /tmp/demo-test (each test clears its own; this is for one killed)
+#       the root in FILE left as the tests found it: no /tmp/demo-test
+#       (each test clears its own; this is for one killed)
 set -euo pipefail
 what=${1:-}
 fail() { echo "tests/linux/fixture.sh $what: $*" >&2; exit 1; }
 [ $# -ge 2 ] || fail "usage: fixture.sh root FILE SUITE [PACKAGE...] | release FILE"
-[ "$(id -u)" -eq 0 ] || fail "needs root: the portable Linux build's tests run in Debian roots (debootstrap, chroot, mount)"
 cd "$(dirname "$0")/../.."
 file=$2
 shift 2
@@ -26,8 +25,6 @@ case $what in
   release)
     [ -s "$file" ] || exit 0
     root=$(cat "$file")
-    . platforms/linux/in_root.sh
-    in_root_release "$root"
     rm -rf "$root/tmp/demo-test"
     ;;
   *) fail "usage: fixture.sh root FILE SUITE [PACKAGE...] | release FILE" ;;

@@ -2,7 +2,8 @@
 # One part of the portable Linux build's tests (tests/linux/CMakeLists.txt
 # makes a CTest test of each), on build-linux/demo/ (the fixture demo_linux),
 # in a minimal Debian root that holds no SDL (the fixture root_NAME; its folder
-# is in the file ROOT_FILE). Needs root: the roots are chroots.
+# is in the file ROOT_FILE), entered with in_root (platforms/linux/in_root.sh),
+# as root or not.
 #   portable_test.sh links
 #       at most 3 MB, needing only glibc's own libraries up to GLIBC_2.31
 #   portable_test.sh options ROOT_FILE
@@ -28,9 +29,8 @@
 set -euo pipefail
 part=${1:-} root_file=${2:-}
 fail() { echo "tests/linux/portable_test.sh $part: $*" >&2; exit 1; }
-[ "$(id -u)" -eq 0 ] || fail "needs root: the demo runs in Debian roots (chroot, mount)"
 bin=$DEMO_LINUX/demo
-[ -x "$bin" ] || fail "$bin is not built (the fixture demo_linux: platforms/linux/build.sh)"
+[ -x "$bin" ] || fail "$bin is not built (the fixture demo_linux: the "linux" preset)"
 cd "$DEMO_SOURCE_DIR"
 . tests/poll.sh
 . tests/sdl2_runs.sh
@@ -74,7 +74,6 @@ cleanup() {
   local pid
   for pid in $demo_pid $weston_pid; do kill "$pid" 2>/dev/null || true; done
   for pid in $demo_pid $weston_pid; do wait "$pid" 2>/dev/null || true; done
-  in_root_release "$root"
   rm -rf "$inside"
 }
 trap cleanup EXIT
@@ -140,8 +139,8 @@ fault() { # file how expected-stream expected-line
     fail "$suite: $file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
 }
 
-# The program in the root, in the background: its pid is the demo's (chroot
-# and env each run the next in their place). AUDIO is disk (what the device
+# The program in the root, in the background: its pid is in_root's (bwrap's),
+# which ends with the demo's status, and whose end ends the demo. AUDIO is disk (what the device
 # plays goes to a file) or none (SDL2 is left to find a back end, and the
 # roots have none).
 start_playing() { # audio, options
@@ -150,9 +149,8 @@ start_playing() { # audio, options
   rm -f "$inside/audio.raw"
   local env=(DISPLAY="$display" DEMO_SOUND_LOG=1 ${PLAY_ENV[@]+"${PLAY_ENV[@]}"})
   [ "$audio" = disk ] && env+=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$there/audio.raw")
-  in_root_mount "$root"
-  chroot "$root" env -i -C /tmp HOME=/root PATH=/usr/bin:/bin "${env[@]}" "$there/played/demo" "$@" \
-    >"$scratch/play.out" 2>"$scratch/play.err" &
+  local IN_ROOT_ENV=("${env[@]}") IN_ROOT_DIR=/tmp
+  in_root "$root" "$there/played/demo" "$@" >"$scratch/play.out" 2>"$scratch/play.err" &
   demo_pid=$!
   started=$(now_ms)
 }
@@ -170,7 +168,6 @@ play() { # alone|escape|close, disk|none, the demo's options
   # With no sound, asked to end once the window is up: a key held is seen
   # on the next frame.
   if [ "$audio" = none ]; then played_to_end "$mode" now; else played_to_end "$mode"; fi
-  in_root_release "$root"
   [ "$mode" = escape ] && xdotool keyup Escape
   [ $status -eq 0 ] || fail "$suite: $mode: status $status: $(cat "$scratch/play.err")"
   sounds_started
@@ -217,9 +214,8 @@ case $part in
     on_screen
     mkdir -p "$inside/xdg"
     chmod 700 "$inside/xdg"
-    in_root_mount "$root"
-    chroot "$root" env -i HOME=/root PATH=/usr/bin:/bin DISPLAY="$display" XDG_RUNTIME_DIR="$there/xdg" \
-      weston --backend=x11-backend.so --socket=wayland-demo --width=1024 --height=768 --use-pixman \
+    IN_ROOT_ENV=(DISPLAY="$display" XDG_RUNTIME_DIR="$there/xdg")
+    in_root "$root" weston --backend=x11-backend.so --socket=wayland-demo --width=1024 --height=768 --use-pixman \
       >"$scratch/weston.log" 2>&1 &
     weston_pid=$!
     poll 30 test -S "$inside/xdg/wayland-demo" || fail "$suite: weston did not start: $(cat "$scratch/weston.log")"

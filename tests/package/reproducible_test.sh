@@ -3,8 +3,8 @@
 # two clean clones would be, make the same Debian package, the same one-file
 # page and the same demo.exe, byte for byte (times from SOURCE_DATE_EPOCH, as
 # release.sh sets it). Only what the package, the page and demo.exe hold is
-# built, in the release's configuration but in build/, which web.sh and
-# windows.sh build in too (SDL2 for Windows comes from its cache, built
+# built, through the presets release.sh uses: the release tree, and the web
+# and windows trees over it (SDL2 for Windows comes from its cache, built
 # once); the compilers go through ccache (the presets' launcher, paths
 # relative to each copy), so most of the work is linking, the art and music,
 # and packing.
@@ -36,11 +36,12 @@ made() {
   local tree=$1
   copy "$tree" || fail "cannot copy the source into $tree"
   (
-    cd "$tree" && cmake --preset release -B build &&
-      cmake --build build -j"$(nproc)" --target demo capture assets package_files &&
-      (cd build && cpack -G DEB -B "$tree/deb") &&
-      ./web.sh --build-only &&
-      ./windows.sh
+    cd "$tree" && cmake --preset release && cmake --build --preset release -j"$(nproc)" &&
+      (cd build-release && cpack -G DEB -B "$tree/deb") &&
+      cmake --preset web -DDEMO_NATIVE_TREE="$tree/build-release" && cmake --build --preset web -j"$(nproc)" &&
+      sdl2=$(platforms/windows/sdl2.sh) &&
+      SDL2_PREFIX=$sdl2 cmake --preset windows -DDEMO_NATIVE_TREE="$tree/build-release" &&
+      cmake --build --preset windows -j"$(nproc)"
   ) >"$tree.log" 2>&1 || fail "the build in $tree failed: $(tail -n 20 "$tree.log")"
 }
 made "$work/one/demo"
