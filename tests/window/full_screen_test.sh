@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The portable build's demo (build-linux/demo/, the fixture demo_linux) started
+# The portable build's demo (the fixture demo_linux's folder) started
 # with no options on a 1920x1080x24 Xvfb screen, with no window manager
 # ("bare", as a kiosk started with xinit is) or with one ("wm", evilwm), and
 # with this machine's OpenGL ("opengl") or none ("none": SDL is given

@@ -21,7 +21,7 @@
 #   scale         at a display scale of 125 %, the window sized in points
 # Every wait is a poll for what the program shows with a deadline.
 #
-# Environment: DEMO_FOLDER (build-windows/demo), DEMO_LAUNCHER
+# Environment: DEMO_FOLDER (the demo_exe fixture's folder), DEMO_LAUNCHER
 # (double_click.exe), WINEPREFIX (the "wine_prefix" fixture's),
 # DEMO_XVFB_DISPLAY_FILE, DEMO_NATIVE_STILLS (the "native_stills" fixture's),
 # CLOSE_WINDOW, TIMELINE_VALUES, DEMO_RUN_DIR (the native build's data),
