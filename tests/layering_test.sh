@@ -25,7 +25,7 @@ resolve() {
 # The part a path is in, its place in the drawing, into REPLY.
 part() {
   case $1 in
-    timeline.h | data_files.h | data_bounds.h) REPLY=base ;;
+    timeline.h | data_files.h | data_bounds.h | data_open.h) REPLY=base ;;
     runtime/*) REPLY=runtime ;;
     text/*) REPLY=text ;;
     scenes/scenes.* | scenes/program_table.cpp) REPLY=rows ;;
