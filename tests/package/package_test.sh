@@ -86,6 +86,9 @@ for dep in $names; do
 done
 find "$root" | sort >"$work/before"
 
+# dpkg looks for ldconfig and start-stop-daemon on PATH, and an ordinary
+# account's PATH leaves out the sbin folders they are in.
+PATH=$PATH:/usr/sbin:/sbin
 as_user=()
 [ "$(id -u)" -eq 0 ] || as_user=(--force-not-root)
 dpkg --root="$root" "${as_user[@]}" --log=/dev/null -i "$deb" >"$work/dpkg.log" 2>&1 ||
