@@ -4,12 +4,15 @@
 #include "stage.h"
 
 #include "demo.h"
+#include "runtime/scene_table.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
 #include "scenes/opening/kommando.h"
 #include "scenes/second/pissapaska.h"
 
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 static void count_frames(benchmark::State& state)
 {
@@ -74,6 +77,32 @@ static void sdl_flip(benchmark::State& state)
     for (auto _ : state)
         SDL_Flip(screen);
 }
+
+// A frame at every reading the scene rows give a still (timeline.h's
+// scene_timings), "frame/still/SCENE/READING": a new scene's phases are
+// measured with no line here, under the budget of every frame.
+static void still(benchmark::State& state, const char* scene, Uint32 clock)
+{
+    // Looked up here, not at registration: the table's count is another
+    // file's, set as static construction goes.
+    void (*play)() = scene_table[scene_index(scene)].play;
+    for (auto _ : state)
+        play_frame(play, clock);
+    count_frames(state);
+    restore_background();
+}
+
+static const bool stills_registered = [] {
+    for (int i = 0; i < scene_timing_count; i++)
+        for (const still_reading& r : scene_timings[i].stills) {
+            if (!r.name)
+                break;
+            std::string name = std::string("frame/still/") + scene_timings[i].name + "/" + r.name;
+            benchmark::RegisterBenchmark(name.c_str(), still, scene_timings[i].name, scene_start(i) + r.at)
+                ->Unit(benchmark::kMillisecond);
+        }
+    return true;
+}();
 
 #define FRAME(name, fn) BENCHMARK(fn)->Name(name)->Unit(benchmark::kMillisecond)
 FRAME("frame/waiting", waiting);
