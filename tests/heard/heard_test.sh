@@ -11,11 +11,11 @@
 #                parts them, back within a frame within 1.5 s (heard lag)
 #     stall      the whole program stopped for 500 ms (SIGSTOP, SIGCONT) once
 #                the middle of the sound is heard: the same, and the stall
-#                heard
-#   The native build (Debian's SDL 1.2 stack, whose sound path keeps no pace
-#   with the clock) and demo.exe under Wine (whose PulseAudio driver, on a
-#   busy machine, stops feeding the server for seconds at a time, longer than
-#   the bound) are measured the same way, and only their figures printed.
+#                heard. The SDL2 programs (linux, wine) make it up, back
+#                within a frame within a second of the stall's end; the
+#                native build (Debian's SDL 1.2 stack, whose sound path keeps
+#                no pace with the clock) keeps its loss, level again within
+#                a second of its end and no more behind than the stall lasted
 #     no_server  played with the server's socket named but no server: the
 #                demo plays silent and says so, as with no sound device
 # native is build/demo (Debian's SDL 1.2 stack); linux is the demo_linux fixture's folder
@@ -157,13 +157,14 @@ if [ "$part" = stall ]; then
   half=$((run_s / 2))
   poll $((half + 60)) heard_past $half || fail "$half s of the sound not heard in $((half + 60)) s: $(cat "$work/play.err")"
   pids=$(descendants "$demo_pid")
-  stopped=$(now_ms)
+  stopped_at=$(now_ms)
   # shellcheck disable=SC2086
   kill -STOP $pids
   sleep 0.5 # the stall itself
   # shellcheck disable=SC2086
   kill -CONT $pids
-  echo "stopped for $(($(now_ms) - stopped)) ms once $half s of the sound were heard"
+  stopped_ms=$(($(now_ms) - stopped_at))
+  echo "stopped for $stopped_ms ms once $half s of the sound were heard"
 fi
 poll $((run_s + 90)) gone || fail "the demo still plays $((run_s + 90)) s after it started"
 status=0
@@ -177,11 +178,8 @@ record_pid=
 # The SDL2 glue says each skip forward to the clock (DEMO_SOUND_LOG).
 skips=$(tr -d '\r' <"$work/play.err" | sed -n 's/^sound skips \([0-9]*\) ms at.*/\1/p' | tr '\n' ' ')
 [ -z "$skips" ] || echo "the mixer skipped forward $(echo $skips | wc -w) times: $skips(ms)"
-# Debian's SDL 1.2 stack is measured, not held to a bound: it keeps no pace
-# with the clock, so what a stall or a busy machine loses stays lost. Wine's
-# driver is too, for its seconds-long starved spells on a busy machine.
-if [ "$platform" = native ] || [ "$platform" = wine ]; then
-  "$HEARD" lag "$work/heard.raw" measure || fail "the sound was not heard (above)"
-  exit 0
-fi
-"$HEARD" lag "$work/heard.raw" "$part" ${half:+"$half"} || fail "what was heard is not what was shown (above)"
+# The native build's device keeps what the stall cost it: no more than the stall lasted.
+late=()
+if [ "$platform $part" = "native stall" ]; then late=(late "$stopped_ms"); fi
+"$HEARD" lag "$work/heard.raw" "$part" ${half:+"$half"} ${late[@]+"${late[@]}"} ||
+  fail "what was heard is not what was shown (above)"
