@@ -177,7 +177,10 @@ wait "$record_pid" 2>/dev/null || true
 record_pid=
 # The SDL2 glue says each skip forward to the clock (DEMO_SOUND_LOG).
 skips=$(tr -d '\r' <"$work/play.err" | sed -n 's/^sound skips \([0-9]*\) ms at.*/\1/p' | tr '\n' ' ')
-[ -z "$skips" ] || echo "the mixer skipped forward $(echo $skips | wc -w) times: $skips(ms)"
+if [ -n "$skips" ]; then
+  count=$(echo "$skips" | wc -w)
+  echo "the mixer skipped forward $count time$([ "$count" -eq 1 ] || echo s): $skips(ms)"
+fi
 # The native build's device keeps what the stall cost it: no more than the stall lasted.
 late=()
 if [ "$platform $part" = "native stall" ]; then late=(late "$stopped_ms"); fi
