@@ -189,3 +189,16 @@ constexpr bool readings_in_order()
     return true;
 }
 static_assert(readings_in_order(), "scene_timings: a scene's readings are out of order, outside it, or none is golden");
+
+// The browser, Wine and the portable build draw every compared still in one
+// driven run, whose frames fall every 40 ms from 0 (the native capture makes
+// a run per remainder, so a golden or release reading may fall anywhere): a
+// compared reading must be a frame's, or that run never shows it.
+constexpr bool compared_on_frames()
+{
+    for (const named_reading& r : compared_stills)
+        if (r.at % 40)
+            return false;
+    return true;
+}
+static_assert(compared_on_frames(), "scene_timings: a compared reading is not a multiple of 40 on the program clock (the scene's start plus its reading)");

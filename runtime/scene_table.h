@@ -16,8 +16,9 @@ struct scene_row {
     void (*play)();  // draws one frame into `screen`; its last step is hand_over()
     Uint32 after;    // program clock: the previous scene hands over on the frame past it
     void (*reset)(); // frees what the scene loaded and puts its object back as constructed
-    void (*start)(); // null, or what the scene does as it starts, its sounds loaded: at
-                     // start-up for the first row, at its handover for a later one
+    // Null, or what the scene does as it starts, its sounds loaded: at start-up
+    // for the first row, at its handover for a later one.
+    void (*start)() = nullptr;
 };
 
 extern const scene_row* const scene_table;

@@ -98,6 +98,7 @@ scene_timings timeline.h
 scene_sound runtime/scene_sounds.h
 load_display_picture runtime/picture.h
 scene_end runtime/scene_table.h
+scene_stage tests/harness.h
 demo_subsystems CMakeLists.txt
 NAMES
 

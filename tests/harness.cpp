@@ -141,6 +141,16 @@ scratch_dir::~scratch_dir()
     EXPECT_EQ(system(cmd.c_str()), 0);
 }
 
+void scene_stage::SetUp()
+{
+    reset_program();
+    SDL_Init(SDL_INIT_VIDEO);
+    screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
+    ASSERT_NE(screen, nullptr) << SDL_GetError();
+}
+
+void scene_stage::TearDown() { SDL_Quit(); }
+
 run_result run_demo(const std::function<void(int, SDL_Surface*)>& each_frame)
 {
     run_result r{};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
@@ -74,6 +75,16 @@ struct scratch_dir {
     ~scratch_dir();
     std::string path;
     std::string previous;
+};
+
+// A scene's test: the program as at start-up in a scratch directory with
+// every data file, SDL's video started and the screen set as the program
+// sets it (800 x 600, 32 bits, full screen). A scene's fixture derives from
+// it and adds its own clock and frames.
+struct scene_stage : testing::Test {
+    scratch_dir dir;
+    void SetUp() override;
+    void TearDown() override;
 };
 
 // Runs SDL_main on the driven clock with stdout and stderr captured.

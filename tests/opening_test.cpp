@@ -9,17 +9,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-struct Opening : testing::Test {
-    scratch_dir dir;
-    void SetUp() override
-    {
-        reset_program();
-        SDL_Init(SDL_INIT_VIDEO);
-        screen = SDL_SetVideoMode(800, 600, 32, SDL_HWSURFACE | SDL_DOUBLEBUF | SDL_FULLSCREEN);
-        ASSERT_NE(screen, nullptr) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
-};
+struct Opening : scene_stage {};
 
 TEST_F(Opening, ClockMarksAreStrict)
 {

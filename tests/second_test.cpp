@@ -11,17 +11,12 @@
 
 #include <set>
 
-struct Second : testing::Test {
-    scratch_dir dir;
+struct Second : scene_stage {
     void SetUp() override
     {
-        reset_program();
-        SDL_Init(SDL_INIT_VIDEO);
-        screen = SDL_SetVideoMode(800, 600, 32, 0);
-        ASSERT_NE(screen, nullptr) << SDL_GetError();
+        scene_stage::SetUp();
         virtual_clock.now = 20000;
     }
-    void TearDown() override { SDL_Quit(); }
 
     // Draws the frame at scene clock `elapsed` (the scene started at 20000).
     void frame_at(Sint32 elapsed)

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,7 +48,7 @@ public:
         std::string cmd = std::string(ASSETGEN_PATH) + " " + out_dir + " > " + out_dir + "/log.txt 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(out_dir + "/log.txt");
     }
-    void TearDown() override { std::system(("rm -rf " + out_dir).c_str()); }
+    void TearDown() override { std::filesystem::remove_all(out_dir); }
 };
 
 const auto* const env = ::testing::AddGlobalTestEnvironment(new Generated);
@@ -315,7 +316,7 @@ TEST(Generator, WritesTheSameBytesOnEveryRun)
     ASSERT_EQ(std::system((std::string(ASSETGEN_PATH) + " " + again + " > /dev/null").c_str()), 0);
     for (const data_file& d : data_table)
         EXPECT_TRUE(slurp(out_dir + "/" + d.path) == slurp(again + "/" + d.path)) << d.path << " differs between runs";
-    std::system(("rm -rf " + again).c_str());
+    std::filesystem::remove_all(again);
 }
 
 // The first file under `dir` that process `pid` holds open with a name
@@ -353,7 +354,8 @@ TEST(Generator, AnInterruptedRunLeavesEveryFileWhole)
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        freopen("/dev/null", "w", stdout);
+        if (!freopen("/dev/null", "w", stdout))
+            _exit(126);
         execl(ASSETGEN_PATH, ASSETGEN_PATH, dir.c_str(), (char*)NULL);
         _exit(127);
     }
@@ -384,7 +386,7 @@ TEST(Generator, AnInterruptedRunLeavesEveryFileWhole)
                 EXPECT_EQ(std::string(e->d_name).find(".tmp-"), std::string::npos) << "left behind: " << e->d_name;
             closedir(d);
         }
-    std::system(("rm -rf " + dir).c_str());
+    std::filesystem::remove_all(dir);
 }
 
 // CMake and the scripts read data_files.h's quoted paths with a pattern of

@@ -20,15 +20,16 @@
 #                demo plays silent and says so, as with no sound device
 # native is build/demo (Debian's SDL 1.2 stack); linux is the demo_linux fixture's folder
 # in a Debian 13 root that holds libpulse0 and libasound2t64 and no SDL (the
-# root's folder in the file DEMO_HEARD_ROOT_FILE; its folder /tmp holds the
-# server's socket and the demo, so the program reaches both); wine is
+# root's folder in the file DEMO_HEARD_ROOT_FILE; the tree's folder in it,
+# DEMO_ROOT_TMP, holds the server's socket and the demo, so the program
+# reaches both); wine is
 # demo.exe under Wine through Wine's PulseAudio driver.
 # Every wait polls for what the programs show, with a deadline.
 #
 # Environment: HEARD (the heard program), DEMO_SOURCE_DIR, DEMO_TIMELINE_VALUES,
 # DEMO_WORK (this test's own folder); native: DEMO_NATIVE (build/demo),
 # DEMO_RUN_DIR (its data); linux: DEMO_LINUX (the demo_linux fixture's folder),
-# DEMO_HEARD_ROOT_FILE; wine: DEMO_FOLDER (the demo_exe fixture's folder), WINEPREFIX,
+# DEMO_HEARD_ROOT_FILE, DEMO_ROOT_TMP; wine: DEMO_FOLDER (the demo_exe fixture's folder), WINEPREFIX,
 # DEMO_XVFB_DISPLAY_FILE.
 set -euo pipefail
 platform=${1:-} part=${2:-}
@@ -52,7 +53,8 @@ work=$DEMO_WORK there=$DEMO_WORK
 if [ "$platform" = linux ]; then
   [ -s "$DEMO_HEARD_ROOT_FILE" ] || fail "no root: $DEMO_HEARD_ROOT_FILE is missing (its fixture, heard_root, makes it)"
   root=$(cat "$DEMO_HEARD_ROOT_FILE")
-  there=/tmp/demo-heard-$part
+  case ${DEMO_ROOT_TMP:-} in /tmp/?*) ;; *) fail "DEMO_ROOT_TMP names no folder under /tmp" ;; esac
+  there=$DEMO_ROOT_TMP/heard-$part
   work=$root$there
   . "$DEMO_SOURCE_DIR/platforms/linux/in_root.sh"
 fi

@@ -24,8 +24,8 @@
 # Every wait is a poll for what the program shows with a deadline. The
 # environment gives DEMO_SOURCE_DIR, DEMO_LINUX (build-linux/demo),
 # DEMO_RUN_DIR (the native data), DEMO_NATIVE_STILLS, DEMO_TIMELINE_VALUES,
-# CLOSE_WINDOW, DEMO_XVFB_DISPLAY_FILE and DEMO_WORK (this test's own
-# folder).
+# CLOSE_WINDOW, DEMO_XVFB_DISPLAY_FILE, DEMO_WORK (this test's own folder)
+# and DEMO_ROOT_TMP (this tree's folder inside the root).
 set -euo pipefail
 part=${1:-} root_file=${2:-}
 fail() { echo "tests/linux/portable_test.sh $part: $*" >&2; exit 1; }
@@ -63,9 +63,11 @@ fi
 root=$(cat "$root_file")
 suite="Debian $(cat "$root/etc/debian_version")"
 [ "$part" = wayland ] && suite="$suite, Wayland"
-# In the root, the folder /tmp/demo-test/PART (here $inside) holds the demo's
-# copies and what it writes; commands run from /tmp, not the demo's folder.
-there=/tmp/demo-test/$part
+# In the root, the folder DEMO_ROOT_TMP/PART (here $inside), this tree's own,
+# holds the demo's copies and what it writes; commands run from /tmp, not the
+# demo's folder.
+case ${DEMO_ROOT_TMP:-} in /tmp/?*) ;; *) fail "DEMO_ROOT_TMP names no folder under /tmp" ;; esac
+there=$DEMO_ROOT_TMP/$part
 inside=$root$there
 demo_pid= weston_pid=
 # Under set -e a failing kill or wait (a process already gone) would end the

@@ -63,7 +63,11 @@ function differences(rgba, native) {
 
 // Waits for the page to hold the still at a reading; then lets it go on.
 async function holdAt(b, reading) {
-  await b.waitFor((r) => window.demo && window.demo.still === r, reading, 60000);
+  try {
+    await b.waitFor((r) => window.demo && window.demo.still === r, reading, 60000);
+  } catch (e) {
+    throw new Error(`the page never held at the still of clock ${reading}: ${e.message}`);
+  }
 }
 
 // The page's address: the site served with some data files replaced, or the

@@ -1,7 +1,8 @@
 // The second song: drums, bass, arpeggio and lead in D minor at 137 bpm, one
 // bar every 1.75 s. Its sections follow the pictures: a building intro, the
 // full theme from the scene change, a breakdown at the dissolve, the climax
-// while the blobs cross, and a last chord that dies away at the demo's end.
+// while the blobs cross, and a last chord that dies away as the second scene
+// ends.
 #include <cmath>
 
 #include "music.h"

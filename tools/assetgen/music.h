@@ -1,8 +1,9 @@
 // The demo's two songs. Timeline on the demo clock (timeline.h): the drone
-// starts at 0 s, the beat about 4.5 s later (not sample-locked to the drone);
-// scenes change at second_after, the dissolve starts near 9 s and the blobs
-// cross from 12.5 s to 23 s after it, and everything ends with the timeline
-// (timeline_end).
+// starts at 0 s and lasts the whole timeline (timeline_end); the beat starts
+// about 4.5 s later (not sample-locked to the drone) and is written for the
+// opening and the second scene: scenes change at second_after, the dissolve
+// starts near 9 s and the blobs cross from 12.5 s to 23 s after it, and its
+// 41.5 s end with the second scene. A later scene's sounds are its own.
 #pragma once
 #include "synth.h"
 
