@@ -50,12 +50,12 @@ std::vector<uint8_t> bitmap(const Image& img)
 }
 } // namespace
 
-bool write_ico(const std::string& path, const std::vector<Image>& pictures)
+bool write_ico(FILE* f, const std::string& name, const std::vector<Image>& pictures)
 {
     std::vector<std::vector<uint8_t>> images;
     for (const Image& img : pictures) {
         if (img.w != img.h || img.w < 1 || img.w > 256) {
-            std::fprintf(stderr, "%s: a %dx%d picture: an icon's are square, 1 to 256 pixels\n", path.c_str(), img.w, img.h);
+            std::fprintf(stderr, "%s: a %dx%d picture: an icon's are square, 1 to 256 pixels\n", name.c_str(), img.w, img.h);
             return false;
         }
         std::vector<uint8_t> bytes;
@@ -63,7 +63,7 @@ bool write_ico(const std::string& path, const std::vector<Image>& pictures)
         if (img.w < 256)
             bytes = bitmap(img);
         else if (!png_rgba_bytes(img, bytes, error)) {
-            std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: %s\n", name.c_str(), error.c_str());
             return false;
         }
         images.push_back(std::move(bytes));
@@ -87,7 +87,5 @@ bool write_ico(const std::string& path, const std::vector<Image>& pictures)
     }
     for (const std::vector<uint8_t>& image : images)
         out.insert(out.end(), image.begin(), image.end());
-    FILE* f = std::fopen(path.c_str(), "wb");
-    bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
-    return (f ? std::fclose(f) == 0 : false) && ok;
+    return std::fwrite(out.data(), 1, out.size(), f) == out.size();
 }

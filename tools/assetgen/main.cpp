@@ -6,6 +6,7 @@
 // The output is the same, byte for byte, on every run. Each file is written
 // under a temporary name beside it and renamed into place when whole, so a
 // failed or interrupted run leaves the files of an earlier one as they were.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,14 +80,25 @@ bool stage_outputs(const std::vector<std::string>& paths, sigset_t& was)
 }
 
 // Writes `path`'s temporary with `write`, then renames it into place; removes
-// it instead when either fails.
-bool write_whole(const std::string& path, const std::function<bool(const std::string&)>& write)
+// it instead when either fails. The temporary is opened as it was made, never
+// made again: an interrupt that removes the temporaries while another thread
+// comes to open its own leaves no name behind.
+bool write_whole(const std::string& path, const std::function<bool(FILE*)>& write)
 {
     for (const staged& s : outputs) {
         if (s.target != path)
             continue;
         std::string error;
-        bool ok = write(s.temp) && commit_files({s}, error);
+        int fd = open(s.temp.c_str(), O_WRONLY | O_CLOEXEC);
+        FILE* f = fd < 0 ? nullptr : fdopen(fd, "wb");
+        if (!f) {
+            error = path + ": cannot write: " + std::strerror(errno);
+            if (fd >= 0)
+                close(fd);
+        }
+        bool written = f && write(f);
+        written = f && std::fclose(f) == 0 && written;
+        bool ok = written && commit_files({s}, error);
         if (!ok) {
             if (!error.empty())
                 std::fprintf(stderr, "assetgen: %s\n", error.c_str());
@@ -125,7 +137,7 @@ void picture(const std::string& dir, const char* name, Image (*draw)())
         return;
     }
     Image img = draw();
-    bool ok = write_whole(path, [&](const std::string& temp) { return write_png(temp, img); });
+    bool ok = write_whole(path, [&](FILE* f) { return write_png(f, path, img); });
     report(path, ok, std::to_string(img.w) + "x" + std::to_string(img.h));
 }
 
@@ -139,9 +151,9 @@ int main(int argc, char** argv)
         if (!stage_outputs({argv[2]}, was))
             return 1;
         sigprocmask(SIG_SETMASK, &was, NULL);
-        bool ok = write_whole(argv[2], [&](const std::string& temp) {
-            return ico ? write_ico(temp, {draw_icon(16), draw_icon(32), draw_icon(48), draw_icon(256)})
-                       : write_png(temp, draw_icon());
+        bool ok = write_whole(argv[2], [&](FILE* f) {
+            return ico ? write_ico(f, argv[2], {draw_icon(16), draw_icon(32), draw_icon(48), draw_icon(256)})
+                       : write_png(f, argv[2], draw_icon());
         });
         report(argv[2], ok, ico ? "demo.exe's icon" : "the desktop icon");
         return ok ? 0 : 1;
@@ -184,7 +196,7 @@ int main(int argc, char** argv)
     master_pair(drone, beat, (opening_after + paras_cue) / 1000.0);
     auto encode = [&](const Song& s, const char* name, int serial) {
         std::string path = dir + "/" + name;
-        bool ok = write_whole(path, [&](const std::string& temp) { return write_ogg(temp, s.left, s.right, 44100, serial); });
+        bool ok = write_whole(path, [&](FILE* f) { return write_ogg(f, s.left, s.right, 44100, serial); });
         report(path, ok, std::to_string(s.left.size() / 44100.0).substr(0, 5) + " s");
     };
     std::thread enc([&] { encode(drone, sample_path, 0x5a4d5001); });

@@ -42,15 +42,13 @@ static bool write_to(FILE* f, const Image& img, bool rgba, char* error, size_t e
     return write_png_rows(f, p, row.data(), error, error_size);
 }
 
-bool write_png(const std::string& path, const Image& img)
+bool write_png(FILE* f, const std::string& name, const Image& img)
 {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
     char error[200];
     bool ok = write_to(f, img, false, error, sizeof error);
     if (!ok)
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), error);
-    return std::fclose(f) == 0 && ok;
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), error);
+    return ok;
 }
 
 bool png_rgba_bytes(const Image& img, std::vector<uint8_t>& bytes, std::string& error)

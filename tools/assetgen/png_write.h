@@ -8,7 +8,8 @@
 
 // Channels are rounded after a tiny fixed dither that breaks up gradient
 // banding; the dither stays below half a step, so exact 0 and 1 survive.
-bool write_png(const std::string& path, const Image& img);
+// Into a stream the caller opened and closes; `name` names it in a message.
+bool write_png(FILE* f, const std::string& name, const Image& img);
 // An opaque RGBA PNG's bytes in memory (an icon's); on failure, false with
 // the reason in `error`.
 bool png_rgba_bytes(const Image& img, std::vector<uint8_t>& bytes, std::string& error);

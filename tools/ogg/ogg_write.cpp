@@ -24,12 +24,16 @@ bool write_ogg(const std::string& path, const std::vector<float>& left, const st
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
+    bool ok = write_ogg(f, left, right, rate, serial);
+    return std::fclose(f) == 0 && ok;
+}
+
+bool write_ogg(FILE* f, const std::vector<float>& left, const std::vector<float>& right, int rate, int serial)
+{
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 2, rate, 0.5f) != 0) {
-        std::fclose(f);
+    if (vorbis_encode_init_vbr(&vi, 2, rate, 0.5f) != 0)
         return false;
-    }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
     vorbis_comment_add_tag(&vc, "ENCODER", "assetgen");
@@ -81,5 +85,5 @@ bool write_ogg(const std::string& path, const std::vector<float>& left, const st
     vorbis_dsp_clear(&vd);
     vorbis_comment_clear(&vc);
     vorbis_info_clear(&vi);
-    return std::fclose(f) == 0 && ok;
+    return ok;
 }
