@@ -96,7 +96,7 @@ static const bool stills_registered = [] {
     for (int i = 0; i < scene_timing_count; i++)
         for (const still_reading& r : scene_timings[i].stills) {
             if (!r.name)
-                break;
+                continue;
             std::string name = std::string("frame/still/") + scene_timings[i].name + "/" + r.name;
             benchmark::RegisterBenchmark(name.c_str(), still, scene_timings[i].name, scene_start(i) + r.at)
                 ->Unit(benchmark::kMillisecond);

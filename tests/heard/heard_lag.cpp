@@ -157,8 +157,10 @@ bool heard_lag(const std::vector<int16_t>& recording, const heard_bound& held, F
         const double off = points[i].lag_ms - level;
         if (std::fabs(off) > std::fabs(worst))
             worst = off, worst_at = points[i].at_s;
-        if (e == away.size() || i < away[e].from)
-            low = std::min(low, points[i].lag_ms - level_at(i)), high = std::max(high, points[i].lag_ms - level_at(i));
+        if (e == away.size() || i < away[e].from) {
+            const double kept = points[i].lag_ms - level_at(i);
+            low = std::min(low, kept), high = std::max(high, kept);
+        }
     }
     size_t end = last - 1;
     while (points[end].frame < 0)
