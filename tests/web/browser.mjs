@@ -10,22 +10,25 @@ import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key, Origin } from 'selenium-webdriver';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync, statSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { extname, join } from 'node:path';
+import { serveSite, send, TYPES } from '../../platforms/browser/serve.mjs';
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.ogg': 'audio/ogg' };
-
-// changes: { 'data/cross.png': null } serves a 404, a string or Buffer serves
-// those bytes, { claims: N } declares N bytes and sends zeros until the page
-// gives up on them.
+// As ./web.sh serves it (platforms/browser/serve.mjs), with changes:
+// { 'data/cross.png': null } serves a 404, a string or Buffer serves those
+// bytes, { claims: N } declares N bytes and sends zeros until the page gives
+// up on them.
 export function serve(root, changes = {}) {
-  const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^\/+/, '') || 'index.html';
-    let body = path in changes ? changes[path] : undefined;
-    if (body && body.claims !== undefined) {
+  return serveSite(root, 0, (req, res, path) => {
+    if (!(path in changes))
+      return false;
+    const body = changes[path];
+    if (body === null) {
+      res.writeHead(404, { 'Content-Length': 0 });
+      res.end();
+    } else if (body.claims !== undefined) {
       res.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream', 'Content-Length': body.claims });
       const zeros = Buffer.alloc(1 << 16);
       const more = () => {
@@ -34,27 +37,11 @@ export function serve(root, changes = {}) {
       };
       res.on('drain', more);
       more();
-      return;
+    } else {
+      send(req, res, path, Buffer.from(body));
     }
-    if (body === undefined) {
-      const file = join(root, path);
-      if (!path.startsWith('..') && existsSync(file) && statSync(file).isFile())
-        body = readFileSync(file);
-      else
-        body = null;
-    }
-    if (body === null) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream' });
-    res.end(body);
+    return true;
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
-  })));
 }
 
 // A session is one page in one engine:
