@@ -6,7 +6,7 @@
 
 #include <stdlib.h>
 
-static Uint8* rgba_frame;
+static Uint32* rgba_frame;
 
 const char* platform_start() { return NULL; }
 double platform_now() { return web_now(); }
@@ -22,25 +22,26 @@ void platform_run_over()
 const char* platform_open_display(int width, int height, bool)
 {
     free(rgba_frame);
-    rgba_frame = (Uint8*)malloc((size_t)width * height * 4);
+    rgba_frame = (Uint32*)malloc((size_t)width * height * 4);
     return rgba_frame ? NULL : "Out of memory";
 }
 
-// The canvas takes R, G, B, A bytes.
+// The canvas takes R, G, B, A bytes: in WebAssembly's little-endian words,
+// 0xAABBGGRR. Every frame is painted: one that comes before the browser has
+// painted the one before waits for it.
 void platform_present(const uint32_t* words, int width, int height, int pitch)
 {
-    Uint8* out = rgba_frame;
+    Uint32* out = rgba_frame;
     for (int y = 0; y < height; y++) {
         const uint32_t* row = (const uint32_t*)((const Uint8*)words + y * pitch);
-        for (int x = 0; x < width; x++, out += 4) {
+        for (int x = 0; x < width; x++) {
             uint32_t v = row[x];
-            out[0] = v >> 16;
-            out[1] = v >> 8;
-            out[2] = v;
-            out[3] = 255;
+            *out++ = 0xFF000000u | (v & 0xFF00) | (v >> 16 & 0xFF) | (v & 0xFF) << 16;
         }
     }
-    web_present(rgba_frame, width, height);
+    if (!web_painted())
+        web_await_paint();
+    web_present((const Uint8*)rgba_frame, width, height);
 }
 
 void platform_show_cursor(bool) {} // the page hides the pointer over the picture

@@ -3,9 +3,9 @@
 // A read is Date.now() less an offset (the glow pass reads the clock 57,600
 // times a frame); once a frame, and when the audio or the page's visibility
 // changes, sync() sets the offset again from the audio context's output.
-// The clock is held while the page is hidden (the page suspends its audio
-// then) and while the browser keeps the audio suspended or interrupted after
-// it has run, and resumes with it. Until the audio runs (Firefox with no
+// The clock is held while the page is hidden or waits for a scene's files
+// (the page suspends its audio then) and while the browser keeps the audio
+// suspended or interrupted after it has run, and resumes with it. Until the audio runs (Firefox with no
 // sound device never runs it) and on a driven clock, it counts Date.now()
 // alone.
 'use strict';
@@ -16,6 +16,7 @@ const clock = {
   offset: 0,
   audio: null,
   hidden: false,
+  waiting: false, // for a scene's files
   // The audio context's time at reading 0 (seconds), once the audio runs in
   // this run: reading r is heard when the context's output reaches base + r / 1000.
   base: null,
@@ -60,7 +61,7 @@ const clock = {
   sync() {
     const reading = this.now();
     const a = this.audio;
-    if (this.hidden || (this.base !== null && a.state !== 'running')) {
+    if (this.hidden || this.waiting || (this.base !== null && a.state !== 'running')) {
       this.hold(reading);
       return Infinity;
     }

@@ -7,17 +7,17 @@ mergeInto(LibraryManager.library, {
 
   // A timer brings it close, then message-port turns (not clamped the way
   // nested timers are) wait out the last milliseconds. While the clock is
-  // held the wait is longer by the hold, or lasts until the audio or the
-  // page changes.
+  // held the wait is longer by the hold, or lasts until the audio, the page
+  // or the files a scene needs change.
   web_sleep_until__deps: ['$Asyncify'],
   web_sleep_until: function (deadline) {
     Asyncify.handleSleep(function (wakeUp) {
-      var port = Module.page.port, clock = Module.page.clock;
+      var page = Module.page, port = page.port, clock = page.clock;
       function check() {
-        var held = clock.sync();
+        var held = page.holdForFiles(deadline) ? Infinity : clock.sync();
         if (held === Infinity) { port.onmessage = null; clock.waiter = check; return; }
         var left = deadline - clock.now() + held;
-        if (left <= 0) { port.onmessage = null; Module.page.woke = performance.now(); wakeUp(); }
+        if (left <= 0) { port.onmessage = null; page.woke(); wakeUp(); }
         else if (left > 6) setTimeout(check, left - 4);
         else { port.onmessage = check; port.postMessage(0); }
       }
@@ -26,7 +26,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  web_present: function (rgba, w, h) { Module.page.present(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h); },
+  web_present: function (rgba, w, h) { Module.page.present(HEAPU8.buffer, rgba, w, h); },
+  web_painted: function () { return Module.page.painted ? 1 : 0; },
+  web_await_paint__deps: ['$Asyncify'],
+  web_await_paint: function () { Asyncify.handleSleep(function (wakeUp) { Module.page.afterPaint(wakeUp); }); },
   web_escape_held: function () { return Module.page.escapeHeld() ? 1 : 0; },
   web_quit_asked: function () { return Module.page.quitAsked() ? 1 : 0; },
 

@@ -9,7 +9,7 @@
 //   ENGINES=chromium,firefox,webkit (the default) runs only the engines named
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
@@ -182,21 +182,40 @@ async function checkTags(b) {
   assert.deepEqual(icon, [64, 64], 'the icon is a 64 x 64 picture');
 }
 
-// Before the gesture the canvas holds the shipped poster, dimmed.
+// Before the gesture the canvas holds the shipped poster, dimmed: the
+// capture's still (poster.png, which link previews fetch) in a fraction of
+// its bytes (poster.webp, as the browser decodes it).
 async function checkPoster(b) {
   await b.waitFor(() => window.demo.posterDrawn, null, 10000);
   const light = await b.evaluate(() => window.demo.posterLight);
   assert.ok(light >= 0.2 && light <= 0.6, `the poster shows ${light} of its light: dimmed, not hidden`);
-  const poster = PNG.sync.read(readFileSync(join(SITE, 'poster.png')));
-  assert.deepEqual([poster.width, poster.height], [800, 600]);
+  const still = PNG.sync.read(readFileSync(join(SITE, 'poster.png')));
+  assert.deepEqual([still.width, still.height], [800, 600]);
+  const posterBytes = statSync(join(SITE, 'poster.webp')).size;
+  assert.ok(posterBytes < 100000, `poster.webp is ${posterBytes} bytes: not a small part of poster.png's ${statSync(join(SITE, 'poster.png')).size}`);
+  const decoded = Buffer.from(await b.evaluate(() => {
+    const c = document.createElement('canvas');
+    c.width = 800;
+    c.height = 600;
+    const g = c.getContext('2d');
+    g.drawImage(document.getElementById('poster'), 0, 0);
+    return Array.from(g.getImageData(0, 0, 800, 600).data);
+  }));
+  // The lossy poster is the still, within what its compression takes.
+  let error = 0;
+  for (let i = 0; i < still.data.length; i += 4)
+    for (const c of [0, 1, 2])
+      error += (decoded[i + c] - still.data[i + c]) ** 2;
+  const psnr = 10 * Math.log10(255 ** 2 / (error / (800 * 600 * 3)));
+  assert.ok(psnr > 25, `poster.webp is ${psnr.toFixed(1)} dB from the still poster.png`);
   const shown = await canvasPixels(b);
   // Within 2 levels: engines round the blend their own ways.
   let off = 0, lit = 0, first = null;
-  for (let i = 0; i < poster.data.length; i += 4) {
+  for (let i = 0; i < decoded.length; i += 4) {
     lit += shown[i] + shown[i + 1] + shown[i + 2] > 15;
-    if ([0, 1, 2].some((c) => Math.abs(shown[i + c] - poster.data[i + c] * light) > 2)) {
+    if ([0, 1, 2].some((c) => Math.abs(shown[i + c] - decoded[i + c] * light) > 2)) {
       off++;
-      first ||= `x ${(i / 4) % 800} y ${Math.floor(i / 4 / 800)}: ${shown.subarray(i, i + 3).join(',')} for ${poster.data.subarray(i, i + 3).join(',')}`;
+      first ||= `x ${(i / 4) % 800} y ${Math.floor(i / 4 / 800)}: ${shown.subarray(i, i + 3).join(',')} for ${decoded.subarray(i, i + 3).join(',')}`;
     }
   }
   assert.equal(off, 0, `${off} pixels of the canvas are not the poster dimmed, first at ${first}`);
