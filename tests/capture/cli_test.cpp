@@ -329,20 +329,41 @@ static std::string md5_of(const std::string& ffmpeg_input, const std::string& op
     return r.out;
 }
 
+// The test command installs ffmpeg: without it the video tests fail.
+static const char ffmpeg_missing[] = "ffmpeg or ffprobe is not on PATH (tools/install-deps.sh test installs them)";
+
 static bool have_ffmpeg()
 {
     return system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
 }
 
-// The MP4 made for sharing: pixel-doubled, BT.709 and tagged so, 4:2:0 High
-// profile, with the sound. Its frames and sound as ffmpeg decodes them are
-// pinned: the encoding is the same every run (x264 without its threaded
-// lookahead), so a changed digest means changed settings or frames.
-TEST(Video, ShareFileIsTaggedAndPinned)
+// x264's settings as the stream records them (the text after "options: "
+// in its first frame's user data), "" when there are none.
+static std::string x264_settings(const std::string& mp4_bytes)
 {
-    if (!have_ffmpeg())
-        GTEST_SKIP() << "no ffmpeg on PATH";
-    std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
+    size_t at = mp4_bytes.find("x264 - core ");
+    size_t from = at == std::string::npos ? at : mp4_bytes.find(" - options: ", at);
+    if (from == std::string::npos)
+        return "";
+    from += strlen(" - options: ");
+    size_t end = from;
+    while (end < mp4_bytes.size() && mp4_bytes[end] >= ' ' && mp4_bytes[end] <= '~')
+        end++;
+    return mp4_bytes.substr(from, end - from);
+}
+
+// The MP4 made for sharing: pixel-doubled, BT.709 and tagged so, 4:2:0 High
+// profile, with the sound. x264 picks its code paths by the CPU's instruction
+// sets and the stream differs between them, so the video's bytes are pinned
+// only within a run: two encodes of the same frames give the same file, and
+// the encoder's settings are those the stream records. The AAC encoder gives
+// the same samples whatever the CPU (ffmpeg -cpuflags 0 included), so the
+// sound is pinned. How close the frames come to those drawn is the quality
+// test's (ShareFileMeetsTheQualityGoals).
+TEST(Video, ShareFileIsTaggedAndTheSameEachRun)
+{
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
+    std::string out = scratch("mp4"), mp4 = out + "/x.mp4", again = out + "/again.mp4";
     command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("capture: 151 frames with sound in " + mp4), std::string::npos) << r.err;
@@ -357,16 +378,24 @@ TEST(Video, ShareFileIsTaggedAndPinned)
     // The moov atom before the media data, so a player starts before the end.
     std::string bytes = slurp(mp4);
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
-    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:v"), "MD5=936b01ebf095344e1f4009df6c6fecab\n");
+    EXPECT_EQ(x264_settings(bytes),
+              "cabac=1 ref=1 deblock=1:0:0 analyse=0x3:0x113 me=hex subme=2 psy=1 psy_rd=1.00:0.00 mixed_ref=0 "
+              "me_range=16 chroma_me=1 trellis=0 8x8dct=1 cqm=0 deadzone=21,11 fast_pskip=1 chroma_qp_offset=0 "
+              "threads=3 lookahead_threads=1 sliced_threads=0 nr=0 decimate=1 interlaced=0 bluray_compat=0 "
+              "constrained_intra=0 bframes=3 b_pyramid=2 b_adapt=1 b_bias=0 direct=1 weightb=1 open_gop=0 "
+              "weightp=1 keyint=250 keyint_min=25 scenecut=40 intra_refresh=0 rc_lookahead=10 rc=crf mbtree=1 "
+              "crf=12.0 qcomp=0.60 qpmin=0 qpmax=69 qpstep=4 ip_ratio=1.40 aq=1:1.00");
     EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"), "MD5=044804e28b27f028447a022c1732f1ba\n");
+    r = capture_command(with_stretch({"--data", fixture_dir(), "--out", again}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(slurp(again) == bytes) << "two encodes of the same frames differ";
     fs::remove_all(out);
 }
 
 // --scale 1 gives the screen's own size; --crf reaches x264.
 TEST(Video, ScaleAndCrfReachTheEncoder)
 {
-    if (!have_ffmpeg())
-        GTEST_SKIP() << "no ffmpeg on PATH";
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
     command_result r = capture_command({"--data", fixture_dir(), "--out", mp4, "--scale", "1", "--crf", "30",
                                         "--from", "20000", "--until", "20400"});
@@ -381,8 +410,7 @@ TEST(Video, ScaleAndCrfReachTheEncoder)
 // The lossless file decodes to exactly the PNG frames and the WAV's samples.
 TEST(Video, LosslessDecodesToTheFramesAndTheTrack)
 {
-    if (!have_ffmpeg())
-        GTEST_SKIP() << "no ffmpeg on PATH";
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("mkv"), mkv = out + "/x.mkv", pngs = stretch_pngs(fixture_dir());
     command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--lossless", mkv}));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -406,8 +434,7 @@ TEST(Video, LosslessDecodesToTheFramesAndTheTrack)
 // demo shows).
 TEST(Video, ShareFileMeetsTheQualityGoals)
 {
-    if (!have_ffmpeg())
-        GTEST_SKIP() << "no ffmpeg on PATH";
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("quality"), mp4 = out + "/x.mp4", pngs = stretch_pngs(DEMO_RUN_DIR);
     command_result r = capture_command(with_stretch({"--data", DEMO_RUN_DIR, "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
