@@ -8,8 +8,19 @@
 
 static Uint32* rgba_frame;
 
+// The page's clock (clock.js) as the page last set it: a reading is the
+// calendar clock less `offset`, or `at` while `held`. Read here with no call
+// into the page but the calendar clock's: the glow reads the clock 57,600
+// times a frame.
+struct web_clock {
+    double offset, at;
+    int held;
+};
+static web_clock page_clock;
+extern "C" web_clock* web_clock_state() { return &page_clock; }
+
 const char* platform_start() { return NULL; }
-double platform_now() { return web_now(); }
+double platform_now() { return page_clock.held ? page_clock.at : web_date_now() - page_clock.offset; }
 void platform_sleep_until(double deadline) { web_sleep_until(deadline); }
 
 void platform_run_over()

@@ -1,8 +1,10 @@
-// The program's clock in the page (library.js reads it): milliseconds that
-// follow the sound as it is heard, so that picture and music stay together.
-// A read is Date.now() less an offset (the glow pass reads the clock 57,600
-// times a frame); once a frame, and when the audio or the page's visibility
-// changes, sync() sets the offset again from the audio context's output.
+// The program's clock in the page: milliseconds that follow the sound as it
+// is heard, so that picture and music stay together. A read is Date.now()
+// less an offset, or the reading it is held at (the program reads them from
+// its own memory, where mirror() writes them: the glow pass reads the clock
+// 57,600 times a frame); once a frame, and when the audio or the page's
+// visibility changes, sync() sets the offset again from the audio context's
+// output.
 // The clock is held while the page is hidden or waits for a scene's files
 // (the page suspends its audio then) and while the browser keeps the audio
 // suspended or interrupted after it has run, and resumes with it. Until the audio runs (Firefox with no
@@ -24,6 +26,7 @@ const clock = {
   // context's time then, where it begins (a suspended context's time stands).
   pending: null,
   waiter: null,     // a sleep waiting for the clock to run again
+  mirror: () => {}, // writes held, at and offset where the program reads them
 
   now() { return this.held ? this.at : Date.now() - this.offset; },
 
@@ -50,10 +53,12 @@ const clock = {
   hold(reading) {
     this.at = reading;
     this.held = true;
+    this.mirror();
   },
   run(reading) {
     this.held = false;
     this.offset = Date.now() - reading;
+    this.mirror();
   },
 
   // Sets the clock from the audio; returns how many milliseconds it stays

@@ -1,9 +1,10 @@
 // The wasm side's calls into the page (page.js supplies Module.page).
 mergeInto(LibraryManager.library, {
-  // The page's clock (clock.js): Date.now() less an offset that follows the
-  // sound, read in a seventh of performance.now()'s time in Chromium (the
-  // glow pass reads the clock 57,600 times a frame).
-  web_now: function () { var c = Module.page.clock; return c.held ? c.at : Date.now() - c.offset; },
+  // The calendar clock, under the page's clock (clock.js, which browser.cpp
+  // reads as the page sets it): Date.now() takes a seventh of
+  // performance.now()'s time in Chromium (the glow pass reads the clock
+  // 57,600 times a frame).
+  web_date_now: function () { return Date.now(); },
 
   // A timer brings it close, then message-port turns (not clamped the way
   // nested timers are) wait out the last milliseconds. While the clock is
@@ -14,7 +15,8 @@ mergeInto(LibraryManager.library, {
     Asyncify.handleSleep(function (wakeUp) {
       var page = Module.page, port = page.port, clock = page.clock;
       function check() {
-        var held = page.holdForFiles(deadline) ? Infinity : clock.sync();
+        page.holdForFiles(deadline);
+        var held = clock.sync();
         if (held === Infinity) { port.onmessage = null; clock.waiter = check; return; }
         var left = deadline - clock.now() + held;
         if (left <= 0) { port.onmessage = null; page.woke(); wakeUp(); }

@@ -403,9 +403,9 @@ const page = {
     page.frameStart = now;
     page.unworked = 0;
   },
-  // Before a sleep that ends past a scene's start: true, with the clock and
-  // the sound held, while that scene's files are still on the way; they go on
-  // together once the files are in (clock.js's sync()).
+  // Before a sleep that ends past a scene's start, while that scene's files
+  // are still on the way: the clock (clock.js's sync()) and the sound are
+  // held, and go on together once the files are in.
   holdForFiles(deadline) {
     if (programStart === null)
       return false;
@@ -502,6 +502,16 @@ function run() {
   prepared = null;
   instance.then((m) => {
     page.running = m;
+    // browser.cpp's web_clock: offset and at (doubles), then held.
+    const state = m._web_clock_state();
+    const doubles = new Float64Array(m.HEAPU8.buffer, state, 2);
+    const held = new Int32Array(m.HEAPU8.buffer, state + 16, 1);
+    clock.mirror = () => {
+      doubles[0] = clock.offset;
+      doubles[1] = clock.at;
+      held[0] = clock.held ? 1 : 0;
+    };
+    clock.mirror();
     startCard.hidden = true;
     document.body.classList.add('playing');
     showProgress();
@@ -552,7 +562,7 @@ function start() {
     return;
   asked = true;
   if (!audio) {
-    audio = demo.audio = new AudioContext();
+    audio = demo.audio = window.earlyGesture ? window.earlyGesture.audio : new AudioContext();
     audio.addEventListener('statechange', () => clock.changed());
   }
   audio.resume();
@@ -622,6 +632,10 @@ document.addEventListener('visibilitychange', () => {
   clock.changed();
 });
 startCard.addEventListener('click', start);
+removeEventListener('click', keepGesture);
+removeEventListener('keydown', keepGesture);
+if (window.earlyGesture && !startCard.hidden)
+  start();
 canvas.addEventListener('dblclick', toggleFullscreen);
 document.getElementById('again').addEventListener('click', () => {
   endCard.hidden = true;

@@ -4,7 +4,7 @@
 #include <SDL.h>
 
 extern "C" {
-double web_now(void);                   // the page's clock (clock.js), in milliseconds
+double web_date_now(void);              // Date.now(): the calendar clock, in milliseconds
 void web_sleep_until(double deadline);  // yields to the browser until then
 void web_present(const Uint8* rgba, int w, int h);
 int web_painted(void);                  // the last frame presented has been painted

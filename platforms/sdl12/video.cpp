@@ -218,6 +218,23 @@ static void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int d
     bool keyed = src->flags & SDL_SRCCOLORKEY;
     Uint32 key = sf->colorkey;
     bool alpha = sf->Amask && (src->flags & SDL_SRCALPHA);
+    // The screen's own words, a row at a time: the dissolve blits two whole
+    // pictures a frame.
+    if (is_xrgb(sf)) {
+        for (int y = 0; y < h; y++) {
+            const Uint32* s = (const Uint32*)((const Uint8*)src->pixels + (sy + y) * src->pitch) + sx;
+            Uint32* d = (Uint32*)((Uint8*)dst->pixels + (dy + y) * dst->pitch) + dx;
+            if (keyed) {
+                for (int x = 0; x < w; x++)
+                    if (s[x] != key)
+                        d[x] = s[x] & 0xFFFFFF;
+            } else {
+                for (int x = 0; x < w; x++)
+                    d[x] = s[x];
+            }
+        }
+        return;
+    }
     pixel_reader reader(sf);
     for (int y = 0; y < h; y++) {
         const Uint8* s = (const Uint8*)src->pixels + (sy + y) * src->pitch + sx * sb;
@@ -225,10 +242,6 @@ static void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int d
         for (int x = 0; x < w; x++, s += sb, d++) {
             if (keyed && source_word(sf, s) == key)
                 continue;
-            if (is_xrgb(sf)) {
-                *d = keyed ? *(const Uint32*)s & 0xFFFFFF : *(const Uint32*)s;
-                continue;
-            }
             Uint8 c[4];
             reader.read(s, c);
             if (alpha) {

@@ -19,7 +19,7 @@ import { serveSite, send, TYPES } from '../../platforms/browser/serve.mjs';
 // As ./web.sh serves it (platforms/browser/serve.mjs), with changes:
 // { 'data/cross.png': null } serves a 404, a string or Buffer serves those
 // bytes, { claims: N } declares N bytes and sends zeros until the page gives
-// up on them.
+// up on them, { after: PROMISE, bytes } sends the bytes once it settles.
 export function serve(root, changes = {}) {
   return serveSite(root, 0, (req, res, path) => {
     if (!(path in changes))
@@ -28,6 +28,8 @@ export function serve(root, changes = {}) {
     if (body === null) {
       res.writeHead(404, { 'Content-Length': 0 });
       res.end();
+    } else if (body.after) {
+      body.after.then(() => send(req, res, path, body.bytes));
     } else if (body.claims !== undefined) {
       res.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream', 'Content-Length': body.claims });
       const zeros = Buffer.alloc(1 << 16);

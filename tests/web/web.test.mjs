@@ -356,6 +356,27 @@ function pictureAhead(run) {
   return clocks[clocks.length - 1] - cue - (heard - window.soundStarts[run]) * 1000;
 }
 
+// The most the picture is ahead of the music heard (pictureAhead), sampled at
+// every turn of the page's event loop for `span` ms of the clock.
+function pictureAheadOver(b, run, span) {
+  return b.evaluate(([r, f, fn]) => new Promise((done) => {
+    const ahead = new Function(`return (${fn})(${r})`);
+    const worst = { ahead: -Infinity, samples: 0 };
+    const c = window.demo.frameClocks;
+    const end = c[c.length - 1] + f;
+    const port = new MessageChannel();
+    port.port1.onmessage = () => {
+      worst.ahead = Math.max(worst.ahead, ahead());
+      worst.samples++;
+      if (c[c.length - 1] >= end)
+        done(worst);
+      else
+        port.port2.postMessage(0);
+    };
+    port.port2.postMessage(0);
+  }), [run, span, pictureAhead.toString()]);
+}
+
 // The page's visibility as the browser would set it for a tab in the back:
 // headless Chromium keeps every tab visible.
 function setHidden(hidden) {
@@ -406,23 +427,7 @@ inEngines(['chromium'], `picture and music stay together through a 3 s pause mid
       const c = window.demo.frameClocks;
       return c.length > 0 && c[c.length - 1] >= t;
     }, ms, 15000);
-    // Sampled at every turn of the page's event loop for 2 s of the clock.
-    const aheadOver = (run, from) => b.evaluate(([r, f, fn]) => new Promise((done) => {
-      const ahead = new Function(`return (${fn})(${r})`);
-      const worst = { ahead: -Infinity, samples: 0 };
-      const c = window.demo.frameClocks;
-      const end = c[c.length - 1] + f;
-      const port = new MessageChannel();
-      port.port1.onmessage = () => {
-        worst.ahead = Math.max(worst.ahead, ahead());
-        worst.samples++;
-        if (c[c.length - 1] >= end)
-          done(worst);
-        else
-          port.port2.postMessage(0);
-      };
-      port.port2.postMessage(0);
-    }), [run, from, pictureAhead.toString()]);
+    const aheadOver = (run, from) => pictureAheadOver(b, run, from);
 
     await sounds(1);
     await frameAt(500);
@@ -467,6 +472,57 @@ inEngines(['chromium'], `picture and music stay together through a 3 s pause mid
     for (const [when, ahead] of [['in a plain run', plainAhead.ahead], ['after the pause', pausedAhead.ahead]])
       assert.ok(ahead <= 40, `${when} the picture is ${ahead.toFixed(0)} ms ahead of the music heard`);
   } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+// The run reaches the second scene before its background has arrived (the
+// server holds it back): the page holds the picture and the music where
+// they are, says what it waits for, and both go on together once it is in;
+// the picture is never more than a frame ahead of the music heard after it.
+inEngines(['chromium'], 'a scene whose file is still on the way: the run waits for it, picture and music together', async (engine) => {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const late = 'data/tausta.png';
+  const server = await serve(SITE, { [late]: { after: held, bytes: readFileSync(join(SITE, late)) } });
+  const b = await launch(engine);
+  try {
+    await b.page.addInitScript(recordSoundStarts);
+    await b.goto(server.url);
+    await b.waitFor(() => window.demo.readyAt, null, 20000);
+    await b.click('#start');
+    await b.waitFor(() => window.demo.audio && window.demo.audio.state === 'running', null, 5000);
+    const secondAfter = Number(process.env.SECOND_AFTER);
+    await b.waitFor(() => window.demo.waits.length > 0, null, secondAfter + 10000);
+    const wait = await b.evaluate(() => ({ ...window.demo.waits[0], frames: window.demo.frames.length,
+                                          last: window.demo.frameClocks.at(-1), now: performance.now() }));
+    assert.equal(wait.name, late);
+    assert.ok(wait.last <= secondAfter + 40 && wait.last > secondAfter - 80,
+              `the run waits from clock ${wait.last}, not just before the second scene (${secondAfter})`);
+    assert.ok(await b.isVisible('#loading'), 'the progress bar shows over the picture');
+    assert.match(await b.text('#loading'), new RegExp(`waiting for ${late}`));
+    // Two seconds of the page's time: nothing is drawn and the music is held.
+    await b.waitFor((t) => performance.now() >= t + 2000, wait.now, 10000);
+    const during = await b.evaluate(() => [window.demo.frames.length, window.demo.frameClocks.at(-1), window.demo.audio.state]);
+    assert.deepEqual(during.slice(0, 2), [wait.frames, wait.last], 'no frame is presented and the clock holds while it waits');
+    assert.notEqual(during[2], 'running', 'the music is held too');
+    release();
+    await b.waitFor(() => window.demo.audio.state === 'running' && !window.demo.log.some((e) => e.kind === 'stderr'), null, 10000);
+    await b.waitFor((t) => window.demo.frameClocks.at(-1) >= t + 500, wait.last, 10000);
+    const after = await pictureAheadOver(b, 0, 2000);
+    assert.ok(!(await b.isVisible('#loading')), 'the progress bar is gone once the file is in');
+    const log = await b.evaluate(() => window.demo.log);
+    assert.deepEqual(log.filter((e) => e.kind === 'stderr'), [], 'the late picture loads');
+    assert.equal(log.filter((e) => e.text === 'moi').length, 2, 'the second scene loaded its pictures');
+    assert.ok(after.ahead <= 40, `after the wait the picture is ${after.ahead.toFixed(0)} ms ahead of the music heard`);
+    await b.keyDown('Escape');
+    await b.waitFor(() => window.demo.done, null, 5000);
+    await b.keyUp('Escape');
+    assert.deepEqual(await b.errors(), []);
+    console.log(`${engine}: waited for ${late} from clock ${wait.last}; after it the picture at most ${after.ahead.toFixed(0)} ms ahead of the music heard (${after.samples} samples)`);
+  } finally {
+    release();
     await b.close();
     await server.close();
   }
