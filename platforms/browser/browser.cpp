@@ -5,6 +5,7 @@
 #include "web.h"
 
 #include <stdlib.h>
+#include <wasm_simd128.h>
 
 static Uint32* rgba_frame;
 
@@ -45,7 +46,15 @@ void platform_present(const uint32_t* words, int width, int height, int pitch)
     Uint32* out = rgba_frame;
     for (int y = 0; y < height; y++) {
         const uint32_t* row = (const uint32_t*)((const Uint8*)words + y * pitch);
-        for (int x = 0; x < width; x++) {
+        int x = 0;
+        // Four words at a time: bytes B, G, R, X to R, G, B, 255.
+        const v128_t opaque = wasm_i32x4_splat((int)0xFF000000u);
+        for (; x + 4 <= width; x += 4, out += 4) {
+            v128_t v = wasm_v128_load(row + x);
+            v = wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+            wasm_v128_store(out, wasm_v128_or(v, opaque));
+        }
+        for (; x < width; x++) {
             uint32_t v = row[x];
             *out++ = 0xFF000000u | (v & 0xFF00) | (v >> 16 & 0xFF) | (v & 0xFF) << 16;
         }

@@ -375,6 +375,7 @@ const page = {
     else if (!driven)
       endCard.hidden = false;
     prepare();
+    decodedAhead = new Set();
     decodePicturesAhead();
   },
   option(name) {
@@ -522,34 +523,43 @@ function run() {
   });
 }
 
-// One picture per turn of the event loop, so that the page stays responsive,
-// each as it arrives.
+// The pictures are decoded ahead into the instance prepared for the next run,
+// one per turn of the event loop, so that the page stays responsive: each as
+// it arrives, while no run plays (a scene's loading then costs a copy, not a
+// decode). The promise: those arrived so far are done.
+const pictureLoads = dataLoads.filter((l) => l.name.startsWith('data/') && l.name.endsWith('.png'));
+let decodedAhead = new Set();
+let decodingAhead = null;
 function decodePicturesAhead() {
-  const pictures = dataLoads.filter((l) => l.name.startsWith('data/') && l.name.endsWith('.png'));
-  const done = new Set();
-  const next = () => {
-    if (!prepared || document.body.classList.contains('playing'))
-      return;
-    const load = pictures.find((l) => arrived(l) && !done.has(l));
-    if (!load) {
-      if (done.size < pictures.length)
-        arrivals.push(next);
-      return;
-    }
-    done.add(load);
-    prepared.then((m) => {
-      if (!document.body.classList.contains('playing'))
-        m.ccall('web_decode_ahead', null, ['string'], [load.name]);
-      demo.picturesAhead = done.size === pictures.length;
-      setTimeout(next, 0);
-    });
-  };
-  next();
+  if (decodingAhead)
+    return decodingAhead;
+  decodingAhead = new Promise((done) => {
+    const next = () => {
+      const load = pictureLoads.find((l) => arrived(l) && !decodedAhead.has(l));
+      if (!load || !prepared || document.body.classList.contains('playing')) {
+        decodingAhead = null;
+        if (prepared && decodedAhead.size < pictureLoads.length && !document.body.classList.contains('playing'))
+          arrivals.push(decodePicturesAhead);
+        done();
+        return;
+      }
+      decodedAhead.add(load);
+      prepared.then((m) => {
+        if (!document.body.classList.contains('playing'))
+          m.ccall('web_decode_ahead', null, ['string'], [load.name]);
+        demo.picturesAhead = decodedAhead.size === pictureLoads.length;
+        setTimeout(next, 0);
+      });
+    };
+    next();
+  });
+  return decodingAhead;
 }
 
-// Ready: the program and the first scene's files have arrived and the first
-// instance is built (the later scenes' files go on arriving).
-const ready = new Promise((loaded) => addEventListener('load', loaded)).then(prepare).then(() => {
+// Ready: the program and the first scene's files have arrived, the first
+// instance is built and the pictures arrived so far are decoded in it (the
+// later scenes' files go on arriving).
+const ready = new Promise((loaded) => addEventListener('load', loaded)).then(prepare).then(decodePicturesAhead).then(() => {
   demo.readyAt = performance.now();
 });
 
@@ -663,7 +673,5 @@ ready.then(() => {
   if (driven) {
     startCard.hidden = true;
     run();
-  } else {
-    decodePicturesAhead();
   }
 });

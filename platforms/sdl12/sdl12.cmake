@@ -29,6 +29,11 @@ add_library(sdl12_layer STATIC
   ${SDL12_DIR}/libc_rand.cpp
 )
 target_include_directories(sdl12_layer PUBLIC ${SDL12_DIR}/include ${CMAKE_BINARY_DIR}/stb_include PRIVATE ${CMAKE_SOURCE_DIR})
+# In the browser the blits take four words at a time (every engine the page is
+# tested in has WebAssembly's SIMD).
+if(EMSCRIPTEN)
+  target_compile_options(sdl12_layer PRIVATE -msimd128)
+endif()
 # stb's own sources, compiled inside ours, are not held to our warnings.
 set_source_files_properties(${SDL12_DIR}/image.cpp ${SDL12_DIR}/mixer.cpp PROPERTIES
   COMPILE_OPTIONS "-Wno-unused-function;-Wno-unused-parameter;-Wno-unused-variable;-Wno-sign-compare;-Wno-unused-but-set-variable;-Wno-missing-field-initializers")

@@ -258,3 +258,77 @@ export async function canvasPixels(session) {
   });
   return Buffer.from(b64, 'base64');
 }
+
+// Lighthouse's mobile network: Slow 4G (150 ms latency, 1.6 Mbit/s down,
+// 750 kbit/s up), in CDP's bytes a second.
+export const SLOW_4G = { offline: false, latency: 150, downloadThroughput: 209715, uploadThroughput: 96000 };
+
+// The page at `url` as a phone shows it: a 412 x 823 touch screen in
+// Chromium, its cache off, its main thread slowed `rate` times (CDP's
+// Emulation.setCPUThrottlingRate) and the network `network` (null: as it
+// is). A tap as soon as the start card shows, then the whole run. Gives, in
+// the page's milliseconds: when the progress bar and the poster were first
+// painted, the bar's values at each paint, when the page was ready, when
+// the tap came and what the card said then, every frame painted (at each
+// animation frame, the frames presented so far), every frame's presentation
+// time, clock reading and own work, and what arrived when (resource timing).
+export async function playAsAPhone(url, { rate, network = null }) {
+  const b = await launch('chromium', { viewport: { width: 412, height: 823 }, deviceScaleFactor: 1.75,
+                                       isMobile: true, hasTouch: true });
+  try {
+    const cdp = await b.page.context().newCDPSession(b.page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    if (network)
+      await cdp.send('Network.emulateNetworkConditions', network);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    // At every animation frame (what the next paint shows), what is on the page.
+    await b.page.addInitScript(() => {
+      const seen = window.seen = { painted: [], bar: [], progress: null, poster: null };
+      const look = () => {
+        const t = performance.now();
+        const d = window.demo;
+        const bar = document.querySelector('[role=progressbar]');
+        if (bar && bar.checkVisibility()) {
+          seen.progress ??= t;
+          seen.bar.push([t, Number(bar.getAttribute('aria-valuenow')), Number(bar.getAttribute('aria-valuemax'))]);
+        }
+        if (seen.poster === null && d && d.posterDrawn)
+          seen.poster = t;
+        if (d)
+          seen.painted.push([t, d.frameClocks.length]);
+        requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    // The tap as soon as the card shows, not once everything has loaded.
+    await b.page.goto(url, { waitUntil: 'commit' });
+    await b.waitFor(() => document.getElementById('start') && document.getElementById('start').checkVisibility(), null, 60000);
+    const tapAt = await b.evaluate(() => performance.now());
+    await b.page.tap('#start');
+    const cardAfterTap = await b.evaluate(() => document.getElementById('start').checkVisibility() &&
+                                                document.getElementById('start-text').textContent);
+    await b.waitFor(() => window.demo && window.demo.done, null, 240000);
+    return { tapAt, cardAfterTap, ...await b.evaluate(() => ({
+      ...window.seen, ready: window.demo.readyAt, frames: window.demo.frames, clocks: window.demo.frameClocks,
+      work: window.demo.frameWork, errors: window.demo.log.filter((e) => e.kind === 'stderr').map((e) => e.text),
+      files: [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+        .map((e) => ({ name: e.name.replace(/^[^:]*:\/\/[^/]*\//, ''), start: e.startTime, end: e.responseEnd, bytes: e.transferSize })),
+    })) };
+  } finally {
+    await b.close();
+  }
+}
+
+// What a phone's run showed: each frame painted once, by when it was first
+// painted; how long each stayed on screen (from its paint to the next one's)
+// with its clock reading.
+export function paintedFrames(run) {
+  const shown = new Map();
+  for (const [t, n] of run.painted)
+    if (n > 0 && !shown.has(n))
+      shown.set(n, t);
+  const painted = [...shown];
+  const held = painted.slice(1).map(([, t], i) => ({ at: painted[i][1], ms: t - painted[i][1], clock: run.clocks[painted[i][0] - 1] }));
+  return { count: shown.size, held };
+}

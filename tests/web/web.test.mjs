@@ -13,7 +13,7 @@ import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
-import { serve, launch, canvasPixels, closeEngines, ENGINES } from './browser.mjs';
+import { serve, launch, canvasPixels, closeEngines, ENGINES, playAsAPhone, paintedFrames, SLOW_4G } from './browser.mjs';
 
 const SITE = process.env.SITE;
 const ONE_FILE = process.env.ONE_FILE;
@@ -603,6 +603,57 @@ inEngines(['chromium'], `a phone, ${held}, ${fullscreen ? 'with' : 'without'} fu
     assert.deepEqual(await b.errors(), []);
   } finally {
     await b.close();
+    await server.close();
+  }
+});
+
+// A phone's CPU and network (browser.mjs's playAsAPhone), one run a setting:
+// a mid-range phone on Lighthouse's mobile settings (CPU 4x, Slow 4G) and a
+// slower one (CPU 6x). The progress bar counts every byte the page loads
+// and shows from the first paint, as does the poster on Slow 4G; the page
+// is ready within a second of the first scene's files and the program
+// arriving, a tap at once is answered on the card and the run starts as soon
+// as the page is ready; every frame the program presents is painted, as many
+// as a run presents, none staying on screen over 80 ms after the first second.
+const PHONE_SETTINGS = {
+  'CPU 4x, Slow 4G': { rate: 4, network: SLOW_4G, shown: 1500 },
+  'CPU 6x': { rate: 6, network: null, shown: 1500 },
+};
+for (const [setting, { rate, network, shown }] of Object.entries(PHONE_SETTINGS))
+inEngines(['chromium'], `a phone at ${setting}: the progress bar and the poster at once, the run as soon as the files allow, every frame painted`, async (engine) => {
+  void engine;
+  const server = await serve(SITE);
+  try {
+    const r = await playAsAPhone(server.url, { rate, network });
+    // The program and the data files the build wrote into the page.
+    const listed = readFileSync(join(SITE, 'page.js'), 'utf8').match(/^const DATA_FILES = .*$/m)[0];
+    const names = ['demo.wasm', ...[...listed.matchAll(/\['([^']+)', '[a-z]*', [0-9]+\]/g)].map((m) => m[1])];
+    const sizes = names.map((n) => statSync(join(SITE, n)).size);
+    const total = sizes.reduce((a, b) => a + b, 0);
+    assert.ok(r.progress !== null && r.progress <= shown, `the progress bar first painted at ${r.progress} ms`);
+    assert.ok(r.poster !== null && r.poster <= shown, `the poster first painted at ${r.poster} ms`);
+    assert.ok(r.bar.every(([, , max]) => max === total), `the bar counts the ${total} bytes of ${names.join(', ')}`);
+    assert.ok(r.bar.every(([, now], i) => i === 0 || now >= r.bar[i - 1][1]), 'the bar never goes back');
+    assert.ok(r.bar.some(([, now]) => now > 0 && now < total), 'the bar shows a part arrived');
+    assert.equal(r.cardAfterTap, 'starting as soon as it has loaded', 'a tap before the page is ready says so');
+    // Ready within a second of the last file it needs.
+    const needed = r.files.filter((f) => f.name === 'demo.wasm' || f.name === 'font.png' ||
+                                         /^data\//.test(f.name) && f.start < r.ready);
+    const arrived = Math.max(...needed.map((f) => f.end));
+    assert.ok(r.ready - arrived <= 1000, `ready at ${r.ready.toFixed(0)} ms, its files in at ${arrived.toFixed(0)} ms`);
+    assert.ok(r.frames[0] - r.ready <= 1000, `the first frame ${(r.frames[0] - r.ready).toFixed(0)} ms after the page was ready`);
+    const painted = paintedFrames(r);
+    const long = painted.held.filter((h) => h.at >= r.frames[0] + 1000 && h.ms > 80);
+    const runFrames = Number(process.env.RUN_FRAMES);
+    console.log(`chromium, a phone at ${setting}: progress bar at ${r.progress.toFixed(0)} ms, poster at ${r.poster.toFixed(0)} ms, ` +
+                `ready at ${r.ready.toFixed(0)} ms (its files in at ${arrived.toFixed(0)} ms), the first frame ` +
+                `${(r.frames[0] - r.tapAt).toFixed(0)} ms after the tap; ${painted.count} frames painted of ${r.clocks.length}; ` +
+                `on screen over 80 ms: ${long.map((h) => `${h.ms.toFixed(0)} ms at clock ${h.clock}`).join(', ') || 'none'}`);
+    assert.deepEqual(r.errors, []);
+    assert.equal(painted.count, r.clocks.length, 'every frame presented is painted');
+    assert.ok(r.clocks.length >= runFrames - 4, `${r.clocks.length} frames presented, of the ${runFrames} a run has`);
+    assert.deepEqual(long, [], 'no frame stays on screen over 80 ms after the first second');
+  } finally {
     await server.close();
   }
 });
