@@ -143,6 +143,8 @@ SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface)
         SDL_SetError("Passed NULL surface");
         return NULL;
     }
+    if (SDL_Surface* twin = layer_converted_ahead(surface))
+        return twin;
     SDL_Surface* d = new_xrgb(surface->w, surface->h);
     if (!d)
         return NULL;
