@@ -234,9 +234,11 @@ const posterDone = new Promise((done) => {
   poster.addEventListener('error', done);
 });
 async function fetchAll() {
+  // A stage's bytes in, the next stage's fetches start; the sounds' decoding
+  // goes on beside them.
   const get = (load) => (embedded
     ? new Promise((next) => setTimeout(next, 0)).then(() => (load.name in embedded ? fromBase64(embedded[load.name]) : null))
-    : fetchData(load).catch(() => null)).then((bytes) => settle(load, bytes));
+    : fetchData(load).catch(() => null)).then((bytes) => { settle(load, bytes); });
   if (!embedded)
     await posterDone;
   const stages = [...new Set(loads.map((l) => l.from))].sort((x, y) => x - y);
