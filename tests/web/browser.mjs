@@ -306,8 +306,8 @@ export async function playAsAPhone(url, { rate, network = null }) {
     await b.waitFor(() => document.getElementById('start') && document.getElementById('start').checkVisibility(), null, 60000);
     const tapAt = await b.evaluate(() => performance.now());
     await b.page.tap('#start');
-    const cardAfterTap = await b.evaluate(() => document.getElementById('start').checkVisibility() &&
-                                                document.getElementById('start-text').textContent);
+    const cardAfterTap = await b.evaluate(() => ({ at: performance.now(), text: document.getElementById('start').checkVisibility() &&
+                                                  document.getElementById('start-text').textContent }));
     await b.waitFor(() => window.demo && window.demo.done, null, 240000);
     return { tapAt, cardAfterTap, ...await b.evaluate(() => ({
       ...window.seen, ready: window.demo.readyAt, frames: window.demo.frames, clocks: window.demo.frameClocks,
