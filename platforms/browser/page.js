@@ -140,6 +140,7 @@ const mb = (n) => (n / 1e6).toFixed(1);
 let waitingFor = null; // the file a run waits for
 function showProgress() {
   const got = Math.min(total, loads.reduce((n, l) => n + (l.bytes === undefined ? Math.min(l.got, l.size) : l.size), 0));
+  loading.setAttribute('aria-valuemin', '0');
   loading.setAttribute('aria-valuemax', String(total));
   loading.setAttribute('aria-valuenow', String(got));
   loading.setAttribute('aria-valuetext', `${mb(got)} of ${mb(total)} MB`);

@@ -268,7 +268,7 @@ export const SLOW_4G = { offline: false, latency: 150, downloadThroughput: 20971
 // Emulation.setCPUThrottlingRate) and the network `network` (null: as it
 // is). A tap as soon as the start card shows, then the whole run. Gives, in
 // the page's milliseconds: when the progress bar and the poster were first
-// painted, the bar's values at each paint, when the page was ready, when
+// painted, the bar's values at each paint (null while indeterminate), when the page was ready, when
 // the tap came and what the card said then, every frame painted (at each
 // animation frame, the frames presented so far), every frame's presentation
 // time, clock reading and own work, and what arrived when (resource timing).
@@ -291,7 +291,8 @@ export async function playAsAPhone(url, { rate, network = null }) {
         const bar = document.querySelector('[role=progressbar]');
         if (bar && bar.checkVisibility()) {
           seen.progress ??= t;
-          seen.bar.push([t, Number(bar.getAttribute('aria-valuenow')), Number(bar.getAttribute('aria-valuemax'))]);
+          const value = (name) => (bar.hasAttribute(name) ? Number(bar.getAttribute(name)) : null);
+          seen.bar.push([t, value('aria-valuenow'), value('aria-valuemax')]);
         }
         if (seen.poster === null && d && d.posterDrawn)
           seen.poster = t;

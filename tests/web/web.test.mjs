@@ -640,9 +640,14 @@ inEngines(['chromium'], `a phone at ${setting}: the progress bar and the poster 
     const total = sizes.reduce((a, b) => a + b, 0);
     assert.ok(r.progress !== null && r.progress <= shown, `the progress bar first painted at ${r.progress} ms`);
     assert.ok(r.poster !== null && r.poster <= shown, `the poster first painted at ${r.poster} ms`);
-    assert.ok(r.bar.every(([, , max]) => max === total), `the bar counts the ${total} bytes of ${names.join(', ')}`);
-    assert.ok(r.bar.every(([, now], i) => i === 0 || now >= r.bar[i - 1][1]), 'the bar never goes back');
-    assert.ok(r.bar.some(([, now]) => now > 0 && now < total), 'the bar shows a part arrived');
+    // Indeterminate at the first paints, until the page's script counts.
+    const counted = r.bar.findIndex(([, now]) => now !== null);
+    assert.ok(counted >= 0 && r.bar.slice(0, counted).every(([, now, max]) => now === null && max === null),
+              `the bar is indeterminate, then counts: ${JSON.stringify(r.bar.slice(0, counted + 1))}`);
+    const bar = r.bar.slice(counted);
+    assert.ok(bar.every(([, , max]) => max === total), `the bar counts the ${total} bytes of ${names.join(', ')}: ${JSON.stringify(bar.find(([, , max]) => max !== total))}`);
+    assert.ok(bar.every(([, now], i) => i === 0 || now >= bar[i - 1][1]), 'the bar never goes back');
+    assert.ok(bar.some(([, now]) => now > 0 && now < total), 'the bar shows a part arrived');
     // (Unless the page became ready between the tap and the look.)
     if (r.ready > r.cardAfterTap.at)
       assert.equal(r.cardAfterTap.text, 'starting as soon as it has loaded', 'a tap before the page is ready says so');
