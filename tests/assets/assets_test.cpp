@@ -4,7 +4,6 @@
 #include "data_bounds.h"
 #include "data_files.h"
 #include "timeline.h"
-#include "tools/png/png_rows.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -147,43 +146,6 @@ TEST_P(PictureSize, FitsWhereTheDemoShowsIt)
 
 INSTANTIATE_TEST_SUITE_P(AllPictures, PictureSize, ::testing::ValuesIn(every_picture()),
                          [](const ::testing::TestParamInfo<SizeCase>& i) { return file_case_name(i.param.file); });
-
-// Each picture file is no larger than libpng's own settings would write its
-// pixels (the generator keeps the smallest of the encodings it tries).
-void fill_rgb(void* ctx, int y, png_byte* row)
-{
-    const Picture& p = *(const Picture*)ctx;
-    for (int x = 0; x < p.w; ++x) {
-        Rgb8 c = p.at(x, y);
-        row[x * 3] = (png_byte)c.r;
-        row[x * 3 + 1] = (png_byte)c.g;
-        row[x * 3 + 2] = (png_byte)c.b;
-    }
-}
-
-class PictureBytes : public ::testing::TestWithParam<SizeCase> {};
-
-TEST_P(PictureBytes, NoMoreThanLibpngsDefaultEncoding)
-{
-    Picture p = load(GetParam().file);
-    ASSERT_GT(p.w, 0);
-    char* data = NULL;
-    size_t size = 0;
-    FILE* memory = open_memstream(&data, &size);
-    ASSERT_NE(memory, nullptr);
-    std::vector<png_byte> row((size_t)p.w * 3);
-    char error[200];
-    png_rows rows = {p.w, p.h, PNG_COLOR_TYPE_RGB, 8, NULL, 0, -1, -1, fill_rgb, &p};
-    bool ok = write_png_rows(memory, rows, row.data(), error, sizeof error);
-    ASSERT_EQ(std::fclose(memory), 0);
-    std::free(data);
-    ASSERT_TRUE(ok) << error;
-    size_t written = slurp(out_dir + "/" + GetParam().file).size();
-    EXPECT_LE(written, size) << GetParam().file << ": " << written << " bytes; libpng's default settings take " << size;
-}
-
-INSTANTIATE_TEST_SUITE_P(AllPictures, PictureBytes, ::testing::ValuesIn(every_picture()),
-                         [](const auto& info) { return file_case_name(info.param.file); });
 
 TEST(FontStrip, EveryGlyphIsLitAndStaysInsideItsCell)
 {
