@@ -87,7 +87,7 @@ void back_to_start()
     free_scene_sounds();
     Font.free_surfaces();
     state_back_to_start();
-    as_constructed(Font);
+    Font.back_to_start();
 }
 
 // The process entry natively and in the browser: it calls SDL_main after

@@ -89,7 +89,7 @@ while read -r name file; do
   grep -q "$name" "$file" || fail "$doc says $name is in $file; it is not"
 done <<'NAMES'
 hand_over runtime/scene_table.h
-as_constructed runtime/scene_table.h
+as_at_start runtime/scene_table.h
 demo_scenes scenes/scenes.cpp
 data_table data_files.h
 drawn_by tools/assetgen/generators.h

@@ -26,7 +26,7 @@ function(demo_sdl2_program target)
     ${SDL2_PLATFORM_DIR}/stills.cpp ${SDL12_SEAM})
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${SDL2_PLATFORM_DIR})
   set_source_files_properties(${SDL2_PLATFORM_DIR}/stills.cpp PROPERTIES COMPILE_OPTIONS "-Wno-missing-field-initializers")
-  target_link_libraries(${target} PRIVATE demo_core sdl12_layer sdl2_glue)
+  target_link_libraries(${target} PRIVATE demo_core program_table sdl12_layer sdl2_glue)
   # The tree's demo/: the binary, and (demo_sdl2_folder) its data,
   # README.txt and LICENSE: the folder to copy.
   set_target_properties(${target} PROPERTIES OUTPUT_NAME demo RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/demo)
