@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # For tests of the real-time program: they wait on what it shows, never for a
 # fixed time. Sourced by the test scripts.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What the tests of the SDL2 targets (tests/windows/wine_test.sh,
 # tests/linux/portable_test.sh) check alike, on their own programs. Sourced; the
 # script gives compare_stills SEED READINGS and

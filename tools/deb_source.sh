@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian source packages through an apt configuration of the caller's own:
 # deb-src entries for the archives this machine's apt sources name, with
 # lists and cache under a folder of the caller's, so the system's sources stay

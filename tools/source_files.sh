@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced: `source_files DIR` writes a tar of the source in DIR to standard
 # output, without what .gitignore keeps out of commits (builds, dist/, a
 # release being made, node_modules) nor .git: the source as a checkout's

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Running a command in a Debian root (platforms/linux/root.sh makes them) with
 # bwrap, as the user who runs it, root or not: the root's folder is the
 # command's /, with a /proc and a /dev of its own and the machine's /sys read

@@ -11,8 +11,8 @@ target=$1 sdl2=$2
 stb=/usr/include/stb/stb_image.h
 winpthreads=/usr/share/doc/mingw-w64-common/copyright
 case $target in
-  windows) binary=demo.exe needs=("$sdl2/LICENSE-SDL2.txt" $stb $winpthreads) ;;
-  linux) binary=demo needs=("$sdl2/LICENSE-SDL2.txt" $stb) ;;
+  windows) binary=demo.exe needs=("$sdl2/LICENSE-SDL2.txt" "$stb" "$winpthreads") ;;
+  linux) binary=demo needs=("$sdl2/LICENSE-SDL2.txt" "$stb") ;;
   *) echo "platforms/sdl2/notices.sh: $target is neither windows nor linux" >&2; exit 2 ;;
 esac
 for f in "${needs[@]}"; do

@@ -7,6 +7,7 @@ set -euo pipefail
 capture=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
 # The timeline's marks (second_after), from the capture's build.
+declare second_after
 eval "$("$(dirname "$capture")/tools/timeline/timeline_values")"
 web=$here/../web
 scratch=$(mktemp -d)
