@@ -99,7 +99,8 @@ scene_sound runtime/scene_sounds.h
 load_display_picture runtime/picture.h
 scene_end runtime/scene_table.h
 scene_stage tests/harness.h
-demo_subsystems CMakeLists.txt
+scene_opening scenes/opening/CMakeLists.txt
+demo_scenes scenes/CMakeLists.txt
 NAMES
 
 # The glossary's names are the program's.

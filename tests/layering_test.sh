@@ -30,7 +30,7 @@ part() {
     text/*) REPLY=text ;;
     scenes/scenes.* | scenes/program_table.cpp) REPLY=rows ;;
     scenes/*/*) REPLY=${1#scenes/} REPLY=scene:${REPLY%%/*} ;;
-    demo.cpp | demo.h) REPLY=program ;;
+    demo.cpp | demo.h | demo_main.cpp) REPLY=program ;;
     platforms/sdl12/*) REPLY=layer ;;
     tools/* | tests/* | bench/* | fuzz/* | platforms/*) REPLY=top:${1%%/*} ;;
     *) REPLY=other ;;

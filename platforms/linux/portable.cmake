@@ -10,12 +10,17 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "The portable Linux build is compiled in the Debian 11 build root, which is not made here: "
                       "platforms/linux/sdl2.sh makes it and SDL2 (linux.sh runs it). ${why}")
 endif()
-# The compiler checks run while the tree's cache is not written yet.
+# The compilers (compile.sh) bind the tree into the root: CMake's own checks
+# run under this environment, the build's compiles and links under the
+# launchers. (A check's project reads this file again, from a folder inside
+# the tree.)
 if(NOT DEFINED ENV{DEMO_LINUX_TREE})
   set(ENV{DEMO_LINUX_TREE} ${CMAKE_BINARY_DIR})
 endif()
 set(CMAKE_C_COMPILER ${CMAKE_CURRENT_LIST_DIR}/gcc)
 set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/g++)
+set(CMAKE_CXX_COMPILER_LAUNCHER env DEMO_LINUX_TREE=$ENV{DEMO_LINUX_TREE})
+set(CMAKE_CXX_LINKER_LAUNCHER env DEMO_LINUX_TREE=$ENV{DEMO_LINUX_TREE})
 # The compiler's dependency files name the root's system headers, which this
 # machine has not (make would then rebuild every object every time): CMake
 # finds the dependencies itself.

@@ -8,8 +8,8 @@
 // CAPTURE_GOLDEN_PNG=DIR writes the stills for a look.
 #include "fixture.h"
 #include "golden.h"
-#include "run.h"
-#include "stills.h"
+#include "tools/capture/run.h"
+#include "tools/capture/stills.h"
 #include "timeline.h"
 
 #include <gtest/gtest.h>

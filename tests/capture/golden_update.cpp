@@ -6,8 +6,8 @@
 //   golden_update [GOLDEN_FILE]   (default: the source tree's)
 #include "fixture.h"
 #include "golden.h"
-#include "run.h"
-#include "stills.h"
+#include "tools/capture/run.h"
+#include "tools/capture/stills.h"
 #include "tools/files/write_file.h"
 
 #include <gtest/gtest.h>
