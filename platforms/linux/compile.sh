@@ -17,15 +17,14 @@ root=$("$here/platforms/linux/build_root.sh" --made)
 
 tree=${DEMO_LINUX_TREE:?"no DEMO_LINUX_TREE: the portable build's toolchain (platforms/linux/portable.cmake) names the tree"}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/demo
-IN_ROOT_BIND=("$here=$here" "$tree=$tree")
-[ -d "$cache" ] && IN_ROOT_BIND+=("$cache=$cache")
+binds=(-b "$here=$here" -b "$tree=$tree")
+[ -d "$cache" ] && binds+=(-b "$cache=$cache")
 # (bwrap leaves the folders it binds to in the root, empty.)
 for modules in /usr/share/cmake-*; do
-  [ -e "$root$modules/Modules" ] || IN_ROOT_BIND+=("$modules=$modules")
+  [ -e "$root$modules/Modules" ] || binds+=(-b "$modules=$modules")
 done
 case $PWD in
   "$here" | "$here"/* | "$tree" | "$tree"/*) ;;
-  *) IN_ROOT_BIND+=("$PWD=$PWD") ;;
+  *) binds+=(-b "$PWD=$PWD") ;;
 esac
-IN_ROOT_DIR=$PWD
-in_root "$root" "$tool" "$@"
+in_root "$root" "${binds[@]}" -C "$PWD" "$tool" "$@"

@@ -2,13 +2,13 @@
 # this machine, compiled and linked in the Debian 11 build root
 # (platforms/linux/build_root.sh) by Debian 11's gcc and g++, which
 # platforms/linux/gcc and g++ run there, so that the program asks for glibc
-# 2.31 at most. Refuses a machine where that root is not made.
+# 2.31 at most. Makes that root the first time (cached, about a minute and a
+# half); refuses a machine where it cannot be made.
 get_filename_component(demo_source_dir ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
-execute_process(COMMAND ${demo_source_dir}/platforms/linux/build_root.sh --made
+execute_process(COMMAND ${demo_source_dir}/platforms/linux/build_root.sh
                 RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE why)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "The portable Linux build is compiled in the Debian 11 build root, which is not made here: "
-                      "platforms/linux/sdl2.sh makes it and SDL2 (linux.sh runs it). ${why}")
+  message(FATAL_ERROR "The portable Linux build is compiled in the Debian 11 build root, which cannot be made here: ${why}")
 endif()
 # The compilers (compile.sh) bind the tree into the root: CMake's own checks
 # run under this environment, the build's compiles and links under the
@@ -28,4 +28,3 @@ set(CMAKE_DEPENDS_USE_COMPILER FALSE)
 # No path of the clone in the program, so that every clone builds the same bytes.
 set(CMAKE_CXX_FLAGS_INIT "-ffile-prefix-map=${demo_source_dir}=.")
 set(DEMO_PORTABLE ON CACHE BOOL "")
-set(DEMO_TESTS OFF CACHE BOOL "")

@@ -17,7 +17,7 @@ check() { # what command...: the failure "what" unless the command succeeds
   shift
   "$@" || failures+=("$what")
 }
-[ -f "$exe" ] || fail "it is missing (the \"demo_exe\" fixture builds it)"
+[ -f "$exe" ] || fail "it is missing (the Windows tree's build makes it)"
 rm -rf "$scratch" && mkdir -p "$scratch"
 
 size=$(stat -c %s "$exe")
