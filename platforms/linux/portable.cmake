@@ -6,7 +6,8 @@
 # half); refuses a machine where it cannot be made.
 get_filename_component(demo_source_dir ${CMAKE_CURRENT_LIST_DIR}/../.. ABSOLUTE)
 execute_process(COMMAND ${demo_source_dir}/platforms/linux/build_root.sh
-                RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE why)
+                RESULT_VARIABLE status OUTPUT_VARIABLE DEMO_COMPILER_ROOT OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_VARIABLE why)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "The portable Linux build is compiled in the Debian 11 build root, which cannot be made here: ${why}")
 endif()

@@ -1,6 +1,6 @@
 // golden_update: writes golden.txt anew from the frames the program draws now,
-// for a change meant to alter them (tools/regenerate.sh runs it, as the
-// golden_update target does). It is no test: CTest does not run it. The file
+// for a change meant to alter them (the target regenerate runs it). It is no
+// test: CTest does not run it. The file
 // is written beside itself and renamed into place whole; any failure leaves
 // the old one and ends it with a failure.
 //   golden_update [GOLDEN_FILE]   (default: the source tree's)
