@@ -19,11 +19,11 @@
 #     no_server  played with the server's socket named but no server: the
 #                demo plays silent and says so, as with no sound device
 # native is the native tree's demo (Debian's SDL 1.2 stack); linux is the
-# portable Linux tree's demo/ in a Debian 13 root that holds libpulse0 and libasound2t64 and no SDL (the
-# root's folder in the file DEMO_HEARD_ROOT_FILE; the tree's folder in it,
-# DEMO_ROOT_TMP, holds the server's socket and the demo, so the program
-# reaches both); wine is the Windows tree's demo.exe under Wine through
-# Wine's PulseAudio driver.
+# portable Linux tree's demo/ in a Debian 13 root that holds libpulse0 and
+# libasound2t64 and no SDL (the root's folder in the file
+# DEMO_HEARD_ROOT_FILE; the tree's folder in it, DEMO_ROOT_TMP, holds the
+# server's socket and the demo, so the program reaches both); wine is the
+# Windows tree's demo.exe under Wine through Wine's PulseAudio driver.
 # Every wait polls for what the programs show, with a deadline.
 #
 # Environment: HEARD (the heard program), DEMO_SOURCE_DIR, DEMO_TIMELINE_VALUES,
