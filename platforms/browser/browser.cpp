@@ -5,7 +5,9 @@
 #include "web.h"
 
 #include <stdlib.h>
+#ifdef __wasm_simd128__
 #include <wasm_simd128.h>
+#endif
 
 static Uint32* rgba_frame;
 
@@ -47,6 +49,7 @@ void platform_present(const uint32_t* words, int width, int height, int pitch)
     for (int y = 0; y < height; y++) {
         const uint32_t* row = (const uint32_t*)((const Uint8*)words + y * pitch);
         int x = 0;
+#ifdef __wasm_simd128__
         // Four words at a time: bytes B, G, R, X to R, G, B, 255.
         const v128_t opaque = wasm_i32x4_splat((int)0xFF000000u);
         for (; x + 4 <= width; x += 4, out += 4) {
@@ -54,6 +57,7 @@ void platform_present(const uint32_t* words, int width, int height, int pitch)
             v = wasm_i8x16_shuffle(v, v, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
             wasm_v128_store(out, wasm_v128_or(v, opaque));
         }
+#endif
         for (; x < width; x++) {
             uint32_t v = row[x];
             *out++ = 0xFF000000u | (v & 0xFF00) | (v >> 16 & 0xFF) | (v & 0xFF) << 16;
