@@ -22,9 +22,34 @@ struct web_clock {
 static web_clock page_clock;
 extern "C" web_clock* web_clock_state() { return &page_clock; }
 
+// One call into the page for the calendar clock costs about 0.3 us on a phone
+// slowed 6x, 17 ms of the glow's frame. So a calendar reading serves the calls
+// that follow it too: it is at most web_clock_reuse calls old, and never older
+// than the program's last yield to the browser (a sleep, a frame handed over),
+// where the page may set the clock and time passes unseen. The glow's steps
+// between two readings take a few microseconds on that phone.
+const int web_clock_reuse = 16;
+static double calendar_ms;
+static int calendar_calls_left;
+static void calendar_stale() { calendar_calls_left = 0; }
+static double calendar_now()
+{
+    if (calendar_calls_left > 0) {
+        calendar_calls_left--;
+        return calendar_ms;
+    }
+    calendar_ms = web_date_now();
+    calendar_calls_left = web_clock_reuse - 1;
+    return calendar_ms;
+}
+
 const char* platform_start() { return NULL; }
-double platform_now() { return page_clock.held ? page_clock.at : web_date_now() - page_clock.offset; }
-void platform_sleep_until(double deadline) { web_sleep_until(deadline); }
+double platform_now() { return page_clock.held ? page_clock.at : calendar_now() - page_clock.offset; }
+void platform_sleep_until(double deadline)
+{
+    web_sleep_until(deadline);
+    calendar_stale();
+}
 
 void platform_run_over()
 {
@@ -66,6 +91,7 @@ void platform_present(const uint32_t* words, int width, int height, int pitch)
     if (!web_painted())
         web_await_paint();
     web_present((const Uint8*)rgba_frame, width, height);
+    calendar_stale();
 }
 
 void platform_show_cursor(bool) {} // the page hides the pointer over the picture
@@ -88,6 +114,7 @@ void platform_still_drawn(const uint32_t* words, int width, int height, int pitc
 {
     platform_present(words, width, height, pitch);
     web_still_hold(clock);
+    calendar_stale();
 }
 
 void platform_frame_done(uint32_t clock) { web_frame_done(clock); }
