@@ -9,7 +9,8 @@
 extern "C" {
 
 double web_date_now(void) { return 0; }
-void web_sleep_until(double) {}
+void web_sleep_until(double, double) {}
+void web_woke(void) {}
 void web_present(const Uint8*, int, int) {}
 int web_painted(void) { return 1; }
 void web_await_paint(void) {}

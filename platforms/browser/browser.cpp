@@ -45,10 +45,21 @@ static double calendar_now()
 
 const char* platform_start() { return NULL; }
 double platform_now() { return page_clock.held ? page_clock.at : calendar_now() - page_clock.offset; }
+// The browser ends a sleep a few milliseconds late on a slow phone, and each
+// millisecond late lengthens the limiter's period by one (it makes up none).
+// So the page wakes the program 2 ms early, and the rest is waited out here on
+// the calendar clock, unless the page holds the clock.
 void platform_sleep_until(double deadline)
 {
-    web_sleep_until(deadline);
+    web_sleep_until(deadline, 2);
     calendar_stale();
+    while (!page_clock.held && web_date_now() - page_clock.offset < deadline) {
+    }
+    if (page_clock.held) {
+        web_sleep_until(deadline, 0);
+        calendar_stale();
+    }
+    web_woke();
 }
 
 void platform_run_over()

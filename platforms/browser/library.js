@@ -7,19 +7,20 @@ mergeInto(LibraryManager.library, {
   web_date_now: function () { return Date.now(); },
 
   // A timer brings it close, then message-port turns (not clamped the way
-  // nested timers are) wait out the last milliseconds. While the clock is
-  // held the wait is longer by the hold, or lasts until the audio, the page
-  // or the files a scene needs change.
+  // nested timers are) wait out the last milliseconds, up to `early` ms
+  // before the deadline. While the clock is held the wait is longer by the
+  // hold, or lasts until the audio, the page or the files a scene needs
+  // (by the deadline) change.
   web_sleep_until__deps: ['$Asyncify'],
-  web_sleep_until: function (deadline) {
+  web_sleep_until: function (deadline, early) {
     Asyncify.handleSleep(function (wakeUp) {
       var page = Module.page, port = page.port, clock = page.clock;
       function check() {
         page.holdForFiles(deadline);
         var held = clock.sync();
         if (held === Infinity) { port.onmessage = null; clock.waiter = check; return; }
-        var left = deadline - clock.now() + held;
-        if (left <= 0) { port.onmessage = null; page.woke(); wakeUp(); }
+        var left = deadline - early - clock.now() + held;
+        if (left <= 0) { port.onmessage = null; wakeUp(); }
         else if (left > 6) setTimeout(check, left - 4);
         else { port.onmessage = check; port.postMessage(0); }
       }
@@ -28,6 +29,7 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  web_woke: function () { Module.page.woke(); },
   web_present: function (rgba, w, h) { Module.page.present(HEAPU8.buffer, rgba, w, h); },
   web_painted: function () { return Module.page.painted ? 1 : 0; },
   web_await_paint__deps: ['$Asyncify'],

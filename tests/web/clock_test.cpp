@@ -5,20 +5,50 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 double calendar;
 long calendar_calls;
+double calendar_step; // how far each call moves the calendar clock on
+// A sleep moves the calendar clock on to `late` ms past where the program
+// asked to be woken, or holds the page's clock there, once, when `hold_once`.
+double late;
+bool hold_once;
+std::vector<double> earlies; // what each sleep asked
 } // namespace
 
 extern "C" {
+struct web_clock {
+    double offset, at;
+    int held;
+};
+web_clock* web_clock_state();
+
 double web_date_now(void)
 {
     calendar_calls++;
+    calendar += calendar_step;
     return calendar;
 }
-void web_sleep_until(double) {}
+void web_sleep_until(double deadline, double early)
+{
+    earlies.push_back(early);
+    web_clock& c = *web_clock_state();
+    if (c.held) {
+        calendar = std::max(calendar, deadline + late + c.offset);
+        c.held = 0;
+        return;
+    }
+    calendar = std::max(calendar, deadline - early + late + c.offset);
+    if (hold_once) {
+        hold_once = false;
+        c = {c.offset, calendar - c.offset, 1};
+    }
+}
+void web_woke(void) {}
 void web_present(const Uint8*, int, int) {}
 int web_painted(void) { return 1; }
 void web_await_paint(void) {}
@@ -33,13 +63,6 @@ double web_option(const char*) { return -1; }
 int web_still_reading(int) { return -1; }
 void web_still_hold(Uint32) {}
 void web_frame_done(Uint32) {}
-
-// The page's view of the clock (browser.cpp).
-struct web_clock {
-    double offset, at;
-    int held;
-};
-web_clock* web_clock_state();
 }
 
 // The calls after a change of the calendar clock until a reading shows it.
@@ -58,6 +81,7 @@ TEST(WebClock, ReadingsReachThePageRarelyAndFollowItClosely)
     *web_clock_state() = {0, 0, 0};
     calendar = 1000;
     calendar_calls = 0;
+    calendar_step = late = 0;
     for (int step = 0; step < 57600; step++)
         platform_now();
     EXPECT_LE(calendar_calls, 57600 / 8);
@@ -74,6 +98,7 @@ TEST(WebClock, ReadingsReachThePageRarelyAndFollowItClosely)
 TEST(WebClock, FreshAfterEveryYield)
 {
     ASSERT_EQ(platform_open_display(8, 2, false), nullptr);
+    calendar_step = late = 0;
     const Uint32 frame[16] = {};
     const std::pair<const char*, std::function<void()>> yields[] = {
         {"sleep", [] { platform_sleep_until(0); }},
@@ -102,4 +127,41 @@ TEST(WebClock, HeldReadsTheHeldReading)
     *web_clock_state() = {500, 1234.5, 1};
     calendar = 99999;
     EXPECT_EQ(platform_now(), 1234.5);
+}
+
+// A sleep ends at its deadline on the calendar clock, however early the page
+// wakes the program (it asks for 2 ms early): the limiter makes up no
+// millisecond lost. Late past that, it ends when the page wakes it; while the
+// page holds the clock it sleeps on, to the deadline.
+TEST(WebClock, SleepEndsAtItsDeadline)
+{
+    struct row {
+        const char* what;
+        double late;
+        bool hold;
+        double from, to; // the reading after the sleep, less the deadline
+        std::vector<double> earlies;
+    };
+    const row rows[] = {
+        {"woken 2 ms early", 0, false, 0, 0.25, {2}},
+        {"woken 0.5 ms early", 1.5, false, 0, 0.25, {2}},
+        {"woken 1 ms late", 3, false, 1, 1.25, {2}},
+        {"held when woken", 0, true, 0, 0.25, {2, 0}},
+    };
+    for (const row& r : rows) {
+        *web_clock_state() = {100, 0, 0};
+        calendar = 5000;
+        calendar_step = 0.25;
+        late = r.late;
+        hold_once = r.hold;
+        earlies.clear();
+        const double deadline = 6000.5;
+        platform_sleep_until(deadline);
+        calendar_step = 0;
+        const double after = platform_now() - deadline;
+        EXPECT_GE(after, r.from) << r.what;
+        EXPECT_LE(after, r.to) << r.what;
+        EXPECT_EQ(earlies, r.earlies) << r.what;
+    }
+    calendar_step = 0;
 }
