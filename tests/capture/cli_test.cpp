@@ -29,6 +29,11 @@ namespace fs = std::filesystem;
 static const std::string last = std::to_string(last_frame), past_last = std::to_string(last_frame + 1),
                          after_last = std::to_string(last_frame + 40), stills_list = "0," + last + ",4300";
 
+static std::string size_refused(const std::string& value)
+{
+    return "--size: \"" + value + "\" is not a frame size (WIDTHxHEIGHT, even numbers from 320x240 to 7680x4320)";
+}
+
 // Each refusal is the whole message: the option, and what it takes.
 TEST(Options, ParseTable)
 {
@@ -61,6 +66,32 @@ TEST(Options, ParseTable)
         {{"--out", "x.mp4", "--scale", "4", "--crf", "51"}, "", capture_output::video},
         {{"--png", "d", "--scale", "2"}, "--scale goes with --out, the MP4", capture_output::video},
         {{"--lossless", "x.mkv", "--crf", "2"}, "--crf goes with --out, the MP4", capture_output::video},
+        {{"--out", "x.mp4", "--size", "1920x1080", "--fps", "50"}, "", capture_output::video},
+        {{"--size", "7680x4320", "--fps", "25"}, "", capture_output::video},
+        {{"--size", "320x240"}, "", capture_output::video},
+        {{"--size", "1921x1080"}, size_refused("1921x1080"), capture_output::video},
+        {{"--size", "1920x1081"}, size_refused("1920x1081"), capture_output::video},
+        {{"--size", "318x240"}, size_refused("318x240"), capture_output::video},
+        {{"--size", "7682x4320"}, size_refused("7682x4320"), capture_output::video},
+        {{"--size", "1920x4322"}, size_refused("1920x4322"), capture_output::video},
+        {{"--size", "1920"}, size_refused("1920"), capture_output::video},
+        {{"--size", "1920x"}, size_refused("1920x"), capture_output::video},
+        {{"--size", "x1080"}, size_refused("x1080"), capture_output::video},
+        {{"--size", "1920X1080"}, size_refused("1920X1080"), capture_output::video},
+        {{"--size", "1920x1080x2"}, size_refused("1920x1080x2"), capture_output::video},
+        {{"--size", "+1920x1080"}, size_refused("+1920x1080"), capture_output::video},
+        {{"--size", "1920 x1080"}, size_refused("1920 x1080"), capture_output::video},
+        {{"--size"}, "--size needs a frame size", capture_output::video},
+        {{"--fps", "30"}, "--fps: \"30\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--fps", "+50"}, "--fps: \"+50\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--fps", "50.0"}, "--fps: \"50.0\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--scale", "2", "--size", "1920x1080"}, "--scale and --size both set the MP4's size: give one of them",
+         capture_output::video},
+        {{"--png", "d", "--size", "1920x1080"}, "--size goes with --out, the MP4", capture_output::video},
+        {{"--lossless", "x.mkv", "--fps", "50"}, "--fps goes with --out, the MP4", capture_output::video},
+        {{"--size", "800x600", "--size", "800x600"}, "--size is given twice: it takes one frame size",
+         capture_output::video},
+        {{"--fps", "50", "--fps", "50"}, "--fps is given twice: it takes one frame rate", capture_output::video},
         {{"--png", "d", "--from", "40", "--until", "40"}, "", capture_output::png},
         {{"--from", "400", "--until", "360"}, "--from 400 comes after --until 360", capture_output::video},
         {{"--still", "0", "--out-dir", "d", "--from", "0"}, "--from goes with --out, --lossless or --png, not --still",
@@ -105,6 +136,14 @@ TEST(Options, ParseTable)
     EXPECT_EQ(v.until, 120u);
     EXPECT_EQ(v.data_dir, "there");
     EXPECT_EQ(v.scale, 2);
+    EXPECT_EQ(v.width, 0);
+    EXPECT_EQ(v.fps, 25);
+    capture_options party;
+    char* party_argv[] = {(char*)"capture", (char*)"--size", (char*)"3840x2160", (char*)"--fps", (char*)"50"};
+    ASSERT_TRUE(parse_options(5, party_argv, party, error));
+    EXPECT_EQ(party.width, 3840);
+    EXPECT_EQ(party.height, 2160);
+    EXPECT_EQ(party.fps, 50);
 }
 
 // Every option that takes a number reads it by one rule: its two bounds are
@@ -542,6 +581,63 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
     EXPECT_GE(average, 44.0) << q.out;
     fs::remove_all(out);
     fs::remove_all(fs::path(pngs).parent_path());
+}
+
+// The party's video: 1920x1080 at 50 frames a second, H.264 High in 4:2:0
+// tagged BT.709, the 4:3 picture scaled sharp between black bars, each frame
+// drawn given twice, 20 ms apart. Its frames against the frames drawn, scaled
+// ideally (video_quality), on the opening's last stretch (16000 to 17000 ms),
+// where 4:2:0 keeps the picture's colours (the circle reveal's one-pixel
+// colours it cannot keep at 1.8 times: docs/capture.md). There the sharp
+// scaling gives 40.9 dB on the worst frame; linear alone gives 39.7, nearest
+// alone 37.1.
+TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
+{
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
+    const std::vector<std::string> second = {"--from", "16000", "--until", "17000"};
+    const int frames = 26, first = 400;
+    auto over = [&](std::vector<std::string> args) {
+        args.insert(args.end(), second.begin(), second.end());
+        return args;
+    };
+    std::string out = scratch("party"), mp4 = out + "/party.mp4", pngs = out + "/frames";
+    command_result r = capture_command(over({"--data", DEMO_RUN_DIR, "--png", pngs, "--png-level", "0"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = capture_command(over({"--data", DEMO_RUN_DIR, "--out", mp4, "--size", "1920x1080", "--fps", "50"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=codec_name,profile,width,"
+                                 "height,pix_fmt,color_space,color_primaries,color_transfer,color_range,"
+                                 "r_frame_rate,nb_frames -of compact=p=0 '" + mp4 + "'");
+    EXPECT_EQ(probe.out, "codec_name=h264|profile=High|width=1920|height=1080|pix_fmt=yuv420p|color_range=tv|"
+                         "color_space=bt709|color_transfer=bt709|color_primaries=bt709|r_frame_rate=50/1|nb_frames=" +
+                             std::to_string(2 * frames) + "\n")
+        << probe.err;
+    // (Its first frame carries side data, an empty field and line of its own.)
+    command_result times = shell("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 '" +
+                                 mp4 + "' | cut -d, -f1 | grep .");
+    std::string want;
+    char at[32];
+    for (int i = 0; i < 2 * frames; i++)
+        snprintf(at, sizeof at, "%.6f\n", i * 0.02), want += at;
+    EXPECT_EQ(times.out, want) << "every frame 20 ms after the one before";
+    command_result q = shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(first));
+    ASSERT_EQ(q.status, 0) << q.err;
+    EXPECT_NE(q.out.find("1920x1080 (the picture 1440x1080+240+0 against the ideal, the bars' brightest level "),
+              std::string::npos) << q.out;
+    int bars = 255;
+    const char* bar = strstr(q.out.c_str(), "brightest level ");
+    ASSERT_TRUE(bar && sscanf(bar, "brightest level %d", &bars) == 1) << q.out;
+    EXPECT_LE(bars, 8) << "the bars are black but for the encoder's ringing: " << q.out;
+    EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(2 * frames) + " frames at 50 a second"),
+              std::string::npos) << q.out;
+    double worst = 0, average = 0;
+    int worst_at = 0;
+    const char* line = strstr(q.out.c_str(), "worst ");
+    ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &worst_at, &average) == 3)
+        << q.out;
+    EXPECT_GE(worst, 40.5) << q.out;
+    EXPECT_GE(average, 41.0) << q.out;
+    fs::remove_all(out);
 }
 
 // --- A failed or interrupted capture leaves earlier output as it was ---

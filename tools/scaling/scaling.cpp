@@ -1,4 +1,4 @@
-#include "scaling.h"
+#include "tools/scaling/scaling.h"
 
 #include <png.h>
 
@@ -29,6 +29,17 @@ frame_area picture_area(const picture& p, int w, int h)
     else
         a.h = (int)((long long)w * p.h / p.w);
     a.x = (w - a.w) / 2, a.y = (h - a.h) / 2;
+    return a;
+}
+
+frame_area even_area(int picture_w, int picture_h, int w, int h)
+{
+    frame_area a = {0, 0, w, h};
+    if ((long long)w * picture_h > (long long)h * picture_w)
+        a.w = (int)((long long)h * picture_w / picture_h / 2 * 2);
+    else
+        a.h = (int)((long long)w * picture_h / picture_w / 2 * 2);
+    a.x = (w - a.w) / 4 * 2, a.y = (h - a.h) / 4 * 2;
     return a;
 }
 
@@ -103,7 +114,11 @@ axis axis_for(scaling s, int in, int out, int factor)
 
 picture scaled(const picture& p, int w, int h, scaling s)
 {
-    frame_area area = picture_area(p, w, h);
+    return scaled(p, w, h, picture_area(p, w, h), s);
+}
+
+picture scaled(const picture& p, int w, int h, const frame_area& area, scaling s)
+{
     // The factor follows the area's width, as the screen's scaling does.
     int factor = (area.w + p.w - 1) / p.w;
     axis across = axis_for(s, p.w, area.w, factor), down = axis_for(s, p.h, area.h, factor);

@@ -34,9 +34,14 @@ const char* scaling_name(scaling s);
 
 // Where a picture of p's shape lies in a frame of w x h.
 frame_area picture_area(const picture& p, int w, int h);
+// The same in even numbers, as a 4:2:0 video keeps them: the capture's
+// --size.
+frame_area even_area(int picture_w, int picture_h, int w, int h);
 
-// p in a w x h frame of black, scaled into its area by s.
+// p in a w x h frame of black, scaled into its area (picture_area, or the
+// one given) by s.
 picture scaled(const picture& p, int w, int h, scaling s);
+picture scaled(const picture& p, int w, int h, const frame_area& area, scaling s);
 
 // The PSNR of b against a over the area, in dB (infinite where they are the
 // same); a and b have the same size.

@@ -10,7 +10,7 @@
 // filter, and the filter. Exit status 0 when that is sharp, the bars are
 // black and the PSNR against the ideal is at least LEAST_DB (default 0); 1
 // when not; 2 when a file cannot be read.
-#include "scaling.h"
+#include "tools/scaling/scaling.h"
 
 #include <cmath>
 #include <cstdio>
