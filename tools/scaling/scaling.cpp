@@ -52,16 +52,18 @@ struct tap {
 };
 using axis = std::vector<std::vector<tap>>;
 
+// Counted in units of 1 / out of a source pixel, so that the weights are
+// exact fractions: source pixel j spans [j * out, (j + 1) * out), pixel i
+// out [i * in, (i + 1) * in).
 axis box(int in, int out)
 {
     axis a(out);
-    double step = (double)in / out;
-    for (int i = 0; i < out; i++) {
-        double lo = i * step, hi = (i + 1) * step;
-        for (int j = (int)lo; j < in && j < hi; j++) {
-            double covered = std::fmin(hi, j + 1.0) - std::fmax(lo, (double)j);
+    for (long i = 0; i < out; i++) {
+        long lo = i * in, hi = (i + 1) * in;
+        for (long j = lo / out; j < in && j * out < hi; j++) {
+            long covered = std::min(hi, (j + 1) * out) - std::max(lo, j * out);
             if (covered > 0)
-                a[i].push_back({j, covered / step});
+                a[i].push_back({(int)j, (double)covered / in});
         }
     }
     return a;
