@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The share MP4 as a browser plays it: a stretch across both scenes made by
-# the capture with its default settings, with the same stretch as PNG frames,
+# the capture with its default settings and as the party's video (--size
+# 1920x1080 --fps 50), with the same stretch as PNG frames,
 # then played in headless Chromium by video_browser.test.mjs.
 # Usage: tests/capture/video_browser.sh CAPTURE DATA_DIR
 set -euo pipefail
@@ -18,6 +19,9 @@ stretch=(--from 16000 --until 22000)
   { cat "$scratch/err" >&2; exit 1; }
 "$capture" --data "$data" "${stretch[@]}" --png "$scratch/frames" --png-level 0 >/dev/null 2>"$scratch/err" ||
   { cat "$scratch/err" >&2; exit 1; }
+# The party's video of the same stretch: 1920x1080 at 50 frames a second.
+"$capture" --data "$data" "${stretch[@]}" --out "$scratch/party.mp4" --size 1920x1080 --fps 50 >/dev/null \
+  2>"$scratch/err" || { cat "$scratch/err" >&2; exit 1; }
 
 # playwright-core and pngjs, as the browser tests have them.
 if [ ! -d "$web/node_modules/playwright-core" ] || [ ! -d "$web/node_modules/pngjs" ]; then
@@ -25,5 +29,5 @@ if [ ! -d "$web/node_modules/playwright-core" ] || [ ! -d "$web/node_modules/png
   command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
   (cd "$web" && "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
-VIDEO="$scratch/clip.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 SECOND_AFTER="$second_after" WEB_TESTS="$web" \
+VIDEO="$scratch/clip.mp4" PARTY="$scratch/party.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 SECOND_AFTER="$second_after" WEB_TESTS="$web" \
   node --test "$here/video_browser.test.mjs"
