@@ -29,6 +29,7 @@ int capture_video(const capture_options& o, const std::string& ffmpeg, const sta
     format.crf = o.crf;
     format.width = o.width, format.height = o.height;
     format.fps = o.fps;
+    format.chroma = o.chroma;
     video_out v;
     if (!v.open(ffmpeg, out.temp, format, error))
         return give_up(out, error);

@@ -13,6 +13,7 @@ const std::string capture_usage =
     "usage: demo-capture [--out FILE.mp4 | --lossless FILE.mkv | --png DIR |\n"
     "                     --still MS[,MS...] --out-dir DIR]\n"
     "                    [--scale N | --size WxH] [--fps 25|50] [--crf N]\n"
+    "                    [--chroma 420|444]\n"
     "                    [--from MS] [--until MS]\n"
     "                    [--png-level N] [--data DIR] [--seed N]\n"
     "(in a build tree the same program is build/capture)\n"
@@ -36,6 +37,10 @@ const std::string capture_usage =
     "                  3840x2160 for video sites\n"
     "  --fps 25|50     the MP4's frame rate (default 25); at 50 each frame is\n"
     "                  shown twice\n"
+    "  --chroma N      the MP4's colour samples, 420 or 444 (default 420): 444\n"
+    "                  keeps one for every pixel, in H.264 High 4:4:4, for\n"
+    "                  players that take it (a party's, desktop browsers, video\n"
+    "                  sites' uploads); phones refuse it\n"
     "  --crf N         the MP4's quality, 1 to 51 (default 12): lower is closer to\n"
     "                  the demo and larger; each 6 about doubles the size\n"
     "  --lossless FILE one Matroska file (FFV1 video in RGB, FLAC sound) whose\n"
@@ -153,6 +158,7 @@ static const struct {
     {"--crf", "a whole number"},
     {"--size", "a frame size"},
     {"--fps", "a frame rate"},
+    {"--chroma", "a colour sampling"},
     {"--from", "a clock reading"},
     {"--until", "a clock reading"},
 };
@@ -213,6 +219,11 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
             if (!ok)
                 error = name + ": " + quoted(value) + " is not 25 or 50 frames a second";
             o.fps = (int)n;
+        } else if (name == "--chroma") {
+            ok = whole_number(value, 420, 444, n) && (n == 420 || n == 444);
+            if (!ok)
+                error = name + ": " + quoted(value) + " is not 420 or 444 colour samples";
+            o.chroma = (int)n;
         } else if (name == "--from")
             ok = frame_reading(name, value, o.from, error);
         else if (name == "--until")
@@ -237,7 +248,7 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
                : has("--png")    ? capture_output::png
                : stills          ? capture_output::stills
                                  : capture_output::video;
-    for (const char* name : {"--scale", "--crf", "--size", "--fps"})
+    for (const char* name : {"--scale", "--crf", "--size", "--fps", "--chroma"})
         if (has(name) && o.output != capture_output::video) {
             error = std::string(name) + " goes with --out, the MP4";
             return false;

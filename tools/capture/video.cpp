@@ -47,7 +47,9 @@ static void move_fd(int fd, int target)
 // gives one colour sample holds one colour, and no colour is lost; the RGB is
 // turned into YUV with BT.709 in the limited range, and the stream says so,
 // so that no player has to guess. 4:2:0 High profile is what browsers and
-// phones play (they refuse 4:4:4).
+// phones play. 4:4:4 (High 4:4:4 Predictive) keeps a colour for every pixel
+// at any size, for players that take it: desktop browsers and a party's
+// player do, phones refuse it.
 //
 // x264's lookahead on threads of its own makes the stream depend on which
 // thread comes first. Without it, and with a fixed three threads (what x264
@@ -70,7 +72,7 @@ static void move_fd(int fd, int target)
 static std::string mp4_filter(const video_format& format)
 {
     auto size = [](int w, int h) { return std::to_string(w) + ":" + std::to_string(h); };
-    const std::string to_yuv = ":out_color_matrix=bt709:out_range=tv,format=yuv420p";
+    const std::string to_yuv = ":out_color_matrix=bt709:out_range=tv,format=yuv" + std::to_string(format.chroma) + "p";
     std::string chain;
     if (!format.width) {
         chain = "scale=" + size(screen_w * format.scale, screen_h * format.scale) + ":flags=neighbor" + to_yuv;
@@ -95,7 +97,8 @@ static std::vector<std::string> encoder_args(const video_format& format, const s
         return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-threads", "3",
                 "-c:a", "flac", "-f", "matroska", path};
     return {"-vf", mp4_filter(format),
-            "-c:v", "libx264", "-preset", "veryfast", "-crf", std::to_string(format.crf), "-profile:v", "high",
+            "-c:v", "libx264", "-preset", "veryfast", "-crf", std::to_string(format.crf), "-profile:v",
+            format.chroma == 444 ? "high444" : "high",
             "-x264-params", "sync-lookahead=0", "-threads", "3",
             "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
             "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};
