@@ -17,43 +17,31 @@ set -uo pipefail
 wm=$1 way=$2 demo=$3 run_dir=$4
 
 fail() { echo "native_wm_test ($wm, $way): $*" >&2; exit 1; }
-for tool in Xvfb xwininfo xprop import evilwm twm; do
+. "$(dirname "$0")/../toolkit.sh"
+for tool in xwininfo xprop import twm; do
   command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
 done
-. "$(dirname "$0")/../poll.sh"
 
-work=$(mktemp -d /tmp/native-wm-test-XXXXXX)
-xvfb_pid='' wm_pid='' demo_pid=''
-cleanup() {
-  local pid
-  for pid in $demo_pid $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap "exit 1" TERM INT HUP
+scratch native-wm-test || fail "no scratch folder"
+work=$REPLY
+demo_pid=''
+at_exit 'screen_stop "$work"'
+at_exit 'wm_stop "$work"'
+at_exit 'stop $demo_pid'
 export MAGICK_THREAD_LIMIT=1
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+screen_start "$work" 1920x1080 || fail "no screen"
 
 # evilwm has announced itself before the demo starts (SDL asks once); that
 # a manager took the demo's window is seen below, by its parent.
-announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 case $wm in
-  evilwm)
-    evilwm -fn fixed 2>"$work/wm.err" &
-    wm_pid=$!
-    poll 10 announced || fail "evilwm did not start: $(cat "$work/wm.err")" ;;
+  evilwm) wm_start "$work" || fail "no window manager" ;;
   twm)
     # No title bars nor borders, each window where the program puts it, the X server's
     # own font for every text (Xvfb has no other).
     printf '%s\n' NoTitle 'BorderWidth 0' 'UsePPosition "on"' 'TitleFont "fixed"' 'ResizeFont "fixed"' \
       'MenuFont "fixed"' 'IconFont "fixed"' 'IconManagerFont "fixed"' >"$work/twmrc"
     twm -f "$work/twmrc" >"$work/wm.err" 2>&1 &
-    wm_pid=$! ;;
+    at_exit "stop $!" ;;
   none) ;;
   *) fail "no such window manager" ;;
 esac

@@ -14,30 +14,21 @@ set -uo pipefail
 size=$1 gl=$2 least=$3 dir=$4
 
 fail() { echo "sharp_test ($size, $gl): $*" >&2; exit 1; }
-for tool in Xvfb xdotool import; do
+. "$(dirname "$0")/../toolkit.sh"
+for tool in xdotool import; do
   command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
 done
-[ -x "$dir/demo" ] || fail "$dir/demo is not built (the fixture demo_linux)"
-. "$(dirname "$0")/../poll.sh"
+[ -x "$dir/demo" ] || fail "$dir/demo is not built (the \"linux\" preset's build makes it)"
 eval "$("$DEMO_TIMELINE_VALUES")"
 : "${still_split:?is not among the timeline values}"
 
-work=$(mktemp -d /tmp/sharp-test-XXXXXX)
-xvfb_pid='' demo_pid=''
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap "exit 1" TERM INT HUP
+scratch sharp-test || fail "no scratch folder"
+work=$REPLY
+demo_pid=''
+at_exit 'screen_stop "$work"'
+at_exit 'stop $demo_pid'
 export MAGICK_THREAD_LIMIT=1
-
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+screen_start "$work" "$size" || fail "no screen"
 
 env=(SDL_AUDIODRIVER=dummy DEMO_SHOW_STILLS=1)
 [ "$gl" = none ] && env+=(SDL_OPENGL_LIBRARY=/nonexistent/libGL.so.1 SDL_VIDEO_EGL_DRIVER=/nonexistent/libEGL.so.1)

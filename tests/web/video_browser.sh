@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # The share MP4 as a browser plays it: a stretch across both scenes made by
 # the capture with its default settings and as the party's video (--size
-# 1920x1080 --fps 50), with the same stretch as PNG frames,
-# then played in headless Chromium by video_browser.test.mjs.
-# Usage: tests/capture/video_browser.sh CAPTURE DATA_DIR
+# 1920x1080 --fps 50), with the same stretch as PNG frames, then played in
+# headless Chromium by video_browser.test.mjs, with the test drivers of the
+# browser tests (the fixture web_node_modules).
+# Usage: tests/web/video_browser.sh CAPTURE DATA_DIR TIMELINE_VALUES
 set -euo pipefail
-capture=$1 data=$2
+capture=$1 data=$2 timeline_values=$3
 here=$(cd "$(dirname "$0")" && pwd)
-# The timeline's marks (second_after), from the capture's build.
-eval "$("$(dirname "$capture")/tools/timeline/timeline_values")"
-web=$here/../web
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+. "$here/../toolkit.sh"
+# The timeline's marks (second_after).
+declare second_after
+eval "$("$timeline_values")"
+scratch video-browser
+scratch=$REPLY
 
 # 16000 to 22000 ms: the opening scene's last 2.5 s, then the circles.
 stretch=(--from 16000 --until 22000)
@@ -23,11 +25,5 @@ stretch=(--from 16000 --until 22000)
 "$capture" --data "$data" "${stretch[@]}" --out "$scratch/party.mp4" --size 1920x1080 --fps 50 >/dev/null \
   2>"$scratch/err" || { cat "$scratch/err" >&2; exit 1; }
 
-# playwright-core and pngjs, as the browser tests have them.
-if [ ! -d "$web/node_modules/playwright-core" ] || [ ! -d "$web/node_modules/pngjs" ]; then
-  npm=(npm)
-  command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
-  (cd "$web" && "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null)
-fi
-VIDEO="$scratch/clip.mp4" PARTY="$scratch/party.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 SECOND_AFTER="$second_after" WEB_TESTS="$web" \
+VIDEO="$scratch/clip.mp4" PARTY="$scratch/party.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 SECOND_AFTER="$second_after" \
   node --test "$here/video_browser.test.mjs"
