@@ -24,10 +24,7 @@ rewrite() {
   temp=$(mktemp "$file.XXXXXX") && sed "$@" "$file" >"$temp" && chmod 644 "$temp" && mv "$temp" "$file"
 }
 # FILE|TEXT, @NAME@ in TEXT standing for the value timeline_values gives.
-texts=(
-  "README.md|@timeline_seconds@ seconds of scenes"
-  "docs/capture.md|build/capture --still @still_split@,@still_blobs@ --out-dir stills/"
-)
+mapfile -t texts < <(grep -v '^#' tests/timeline_texts.txt)
 # A text with its values filled in; with --pattern, a sed pattern that
 # matches it with any numbers in their places.
 filled() {

@@ -13,12 +13,15 @@ struct Opening : scene_stage {};
 
 TEST_F(Opening, ClockMarksAreStrict)
 {
+    const int opening = scene_index("opening");
+    const Uint32 end = scene_end(opening);
     struct { Uint32 clock; int temppeli, skene; } cases[] = {
-        {0, 0, 0}, {opening_after, 0, 0}, {opening_after + 1, 1, 0}, {scene_end(0), 1, 0}, {scene_end(0) + 1, 1, 1},
+        {0, 0, opening}, {opening_after, 0, opening}, {opening_after + 1, 1, opening},
+        {end, 1, opening}, {end + 1, 1, opening + 1},
     };
     for (auto c : cases) {
         virtual_clock.now = c.clock;
-        skene = 0;
+        skene = opening;
         skene1();
         EXPECT_EQ(temppeli, c.temppeli) << c.clock;
         EXPECT_EQ(skene, c.skene) << c.clock;

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Rewrites what records the timeline's values, after the timeline or the
 # scene table has changed: the golden frames' digests
-# (tests/capture/golden.txt), docs/architecture.md's timeline table and
-# README.md's run length. Builds what it runs first.
+# (tests/capture/golden.txt) and the capture's pinned outputs'
+# (tests/capture/golden_outputs.txt), docs/architecture.md's timeline table
+# and the docs' texts of tests/timeline_texts.txt. Builds what it runs first.
 #   tools/regenerate.sh BUILD_DIR
 set -euo pipefail
 [ $# -eq 1 ] || { echo "usage: tools/regenerate.sh BUILD_DIR" >&2; exit 2; }

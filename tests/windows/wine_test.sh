@@ -89,7 +89,7 @@ break_file() { # file how: a copy of demo.exe's folder in $broken with that file
 fault() { # file how expected-stream expected-line
   mkdir -p "$scratch/out"
   break_file "$1" "$2"
-  headless "$broken/demo.exe" --still 20000 --seed 1 --out-dir "$scratch/out" >"$scratch/fault.out" 2>"$scratch/fault.err" ||
+  headless "$broken/demo.exe" --still "$last_frame" --seed 1 --out-dir "$scratch/out" >"$scratch/fault.out" 2>"$scratch/fault.err" ||
     fail "$1 $2: status $?"
   unix_lines "$scratch/fault.out" "$scratch/fault.err"
   grep -qxF "$4" "$scratch/fault.$3" ||
@@ -171,7 +171,7 @@ case $part in
     echo "missing and broken data files: the native messages" ;;
   double_click)
     drivers="SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
-    stills=(--still 20000 --seed 1 --out-dir "$scratch/out")
+    stills=(--still "$last_frame" --seed 1 --out-dir "$scratch/out")
     mkdir -p "$scratch/out"
     for row in "${fault_rows[@]}"; do
       IFS='|' read -r file how stream line <<<"$row"
