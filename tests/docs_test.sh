@@ -61,7 +61,7 @@ while IFS= read -r row; do
   grep -qx "$row" <<<"$values" || fail "$doc: the timeline table says ${row/=/ = }; timeline.h gives $(grep "^${row%%=*}=" <<<"$values" || echo 'no such value')"
 done <<<"$table"
 while IFS= read -r value; do
-  case ${value%%=*} in timeline_seconds | run_seconds | compared_stills | release_stills | scene_count | scene_starts) continue ;; esac
+  case ${value%%=*} in timeline_seconds | run_seconds | compared_stills | release_stills | scene_count | scene_starts | scene_sounds) continue ;; esac
   grep -q "^${value%%=*}=" <<<"$table" || fail "$doc: the timeline table lacks ${value%%=*}"
 done <<<"$values"
 

@@ -201,6 +201,8 @@ int main(int argc, char** argv)
         const data_file* file;
         Song sound;
         double from, to;
+        // Where it may play: inside its scene, or as long as it lasts.
+        double until() const { return std::max(to, from + sound.left.size() / (double)RATE); }
     };
     std::vector<mastered> sounds;
     for (const data_file& d : data_table) {
@@ -216,7 +218,7 @@ int main(int argc, char** argv)
         mastered m = {&d, compose(), scene_start(scene) / 1000.0, scene_start(scene + 1) / 1000.0};
         float others = 0.f;
         for (const mastered& o : sounds)
-            if (o.from < m.to + m.sound.left.size() / (double)RATE && m.from < o.to + o.sound.left.size() / (double)RATE)
+            if (o.from < m.until() && m.from < o.until())
                 others += peak(o.sound);
         master_scene_sound(m.sound, drone, beat, m.from, m.to, others);
         sounds.push_back(std::move(m));

@@ -153,12 +153,14 @@ void master_scene_sound(Song& sound, Song& drone, Song& beat, double from, doubl
     float own = peak(sound);
     if (own == 0.f)
         return;
+    // It plays inside its scene: from its start to its end, or for as long
+    // as it lasts when that is longer.
     const long length = (long)sound.left.size();
-    const long a = (long)(from * RATE), b = (long)(to * RATE) + length;
+    const long a = (long)(from * RATE), b = std::max((long)(to * RATE), a + length);
     const long cue = (long)(beat_cue * RATE), early = (long)(EARLY * RATE), late = (long)(LATE * RATE);
 
-    // The songs as the mix adds them from the scene's start to the sound's
-    // latest end, the beat at its cue; the sound's own loudness as composed.
+    // The songs as the mix adds them there, the beat at its cue; the sound's
+    // own loudness as composed.
     Song beside = make_song((double)std::max(0L, b - a) / RATE);
     for (long i = a; i < b; ++i) {
         long j = i - cue;
@@ -174,7 +176,8 @@ void master_scene_sound(Song& sound, Song& drone, Song& beat, double from, doubl
     // wherever in its scene it starts and the beat a few frames either side
     // of its cue: where that and the sound would pass the ceiling, the songs
     // make room, both by the same gain, and the sound keeps their loudness.
-    float songs = loudest(drone, a, b) + loudest(beat, a - cue - late, b - cue + early);
+    // (The pair's mastering keeps their own sum under the ceiling.)
+    float songs = std::min(CEILING, loudest(drone, a, b) + loudest(beat, a - cue - late, b - cue + early));
     float sum = own * gain + songs + others;
     if (sum > CEILING) {
         float room = std::max(0.f, CEILING - others) / (own * gain + songs);

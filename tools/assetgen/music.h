@@ -26,10 +26,11 @@ const float dissolve_at = 9.f, blobs_in = 12.5f, blobs_gone = 23.f;
 // drone leaves of -2 dBFS, so that their sum never clips.
 void master_pair(Song& drone, Song& beat);
 
-// Sets the level of a scene's own sound, started anywhere from `from` s to
-// `to` s on the demo clock, to the loudness of the two mastered songs beside
-// it (EBU R128's integrated loudness). Where it, the loudest the songs get
-// meanwhile and `others` (the peaks of the sounds already mastered that may
-// play beside it) would sum above the same ceiling, the songs make room:
-// both are turned down there, with smooth ramps, and the sound with them.
+// Sets the level of a scene's own sound, which plays anywhere inside its
+// scene, from `from` s to `to` s on the demo clock (or for as long as it
+// lasts, if longer), to the loudness of the two mastered songs beside it
+// there (EBU R128's integrated loudness). Where it, the loudest the songs get
+// there and `others` (the peaks of the sounds already mastered that may play
+// beside it) would sum above the same ceiling, the songs make room: both are
+// turned down there, with smooth ramps, and the sound with them.
 void master_scene_sound(Song& sound, Song& drone, Song& beat, double from, double to, float others);
