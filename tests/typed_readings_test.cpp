@@ -201,6 +201,15 @@ const other_number other_numbers[] = {
     {"tests/web/",                      "3000",  "ms of the page's own clock"},
     {"bench/growth.cpp",                "1000",  "the glow's own clock or a circle's radius"},
     {"bench/growth.cpp",                "2000",  "the reveal's own clock"},
+    {"bench/growth.cpp",                "12000", "the second scene's own clock"},
+    {"bench/frames.cpp",                "1000",  "the opening scene's own clock"},
+    {"bench/frames.cpp",                "8000",  "the opening scene's own clock"},
+    {"bench/frames.cpp",                "12000", "the second scene's own clock"},
+    {"BENCHMARKS.md",                   "1000",  "a benchmark's scene clock, or the glow's own"},
+    {"BENCHMARKS.md",                   "8000",  "a benchmark's scene clock"},
+    {"BENCHMARKS.md",                   "12000", "a benchmark's scene clock"},
+    {"tools/assetgen/font_strip.cpp",   "4.3",   "a glyph's stroke, in cells"},
+    {"tests/capture/golden.cpp",        "2000",  "the video stretch's ms past the circles' reading"},
 };
 // clang-format on
 
