@@ -6,7 +6,8 @@
 # what it needs (tools/install-deps.sh) and builds,
 # through ccache, only what goes into them. Every file's time is the last commit's (SOURCE_DATE_EPOCH),
 # so two releases of the same commit, from any folder, are byte for byte the
-# same. dist/ is replaced only once the whole release is made.
+# same (the video on a CPU with the same instruction sets: x264 picks its code
+# by them). dist/ is replaced only once the whole release is made.
 #   ./release.sh
 set -euo pipefail
 cd "$(dirname "$0")"

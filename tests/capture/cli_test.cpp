@@ -48,48 +48,51 @@ static std::string frame_name(Uint32 at)
     return name;
 }
 
+// Each refusal is the whole message: the option, and what it takes.
 TEST(Options, ParseTable)
 {
     struct {
         std::vector<const char*> args;
-        bool ok;
-        std::string error_part; // for a refusal
+        std::string error; // "" when taken
         capture_output output;
     } cases[] = {
-        {{}, true, "", capture_output::video},
-        {{"--out", "x.mp4", "--seed", "-7"}, true, "", capture_output::video},
-        {{"--png", "d"}, true, "", capture_output::png},
-        {{"--png", "d", "--png-level", "0"}, true, "", capture_output::png},
-        {{"--png", "d", "--png-level", "10"}, false, "--png-level: \"10\" is not a level", capture_output::video},
-        {{"--still", stills_list.c_str(), "--out-dir", "d"}, true, "", capture_output::stills},
-        {{"--help", "--bogus"}, false, "unknown option \"--bogus\"", capture_output::video},
-        {{"-x"}, false, "unknown option \"-x\"", capture_output::video},
-        {{"--png"}, false, "--png needs a value", capture_output::video},
-        {{"--png", ""}, false, "--png needs a value", capture_output::video},
-        {{"--still", past_last.c_str(), "--out-dir", "d"}, false, "is not a clock reading from 0 to " + last,
+        {{}, "", capture_output::video},
+        {{"--out", "x.mp4", "--seed", "-7"}, "", capture_output::video},
+        {{"--png", "d"}, "", capture_output::png},
+        {{"--png", "d", "--png-level", "0"}, "", capture_output::png},
+        {{"--still", stills_list.c_str(), "--out-dir", "d"}, "", capture_output::stills},
+        {{"--still", "0", "--still", "40,80", "--out-dir", "d"}, "", capture_output::stills},
+        {{"--help", "--bogus"}, "unknown option \"--bogus\"", capture_output::video},
+        {{"-x"}, "unknown option \"-x\"", capture_output::video},
+        {{"--png"}, "--png needs a folder", capture_output::video},
+        {{"--png", ""}, "--png needs a folder", capture_output::video},
+        {{"--out"}, "--out needs a file", capture_output::video},
+        {{"--crf"}, "--crf needs a whole number", capture_output::video},
+        {{"--still", "1,,2", "--out-dir", "d"}, "--still: \"\" is not a clock reading from 0 to " + last + " ms",
          capture_output::video},
-        {{"--still", "1,,2", "--out-dir", "d"}, false, "\"\" is not a clock reading", capture_output::video},
-        {{"--still", "-1", "--out-dir", "d"}, false, "\"-1\" is not", capture_output::video},
-        {{"--still", "12ms", "--out-dir", "d"}, false, "\"12ms\" is not", capture_output::video},
-        {{"--still", "100"}, false, "--still needs --out-dir", capture_output::video},
-        {{"--out-dir", "d"}, false, "--out-dir goes with --still", capture_output::video},
-        {{"--png", "d", "--out", "x.mp4"}, false, "choose the output", capture_output::video},
-        {{"--seed", "1.5"}, false, "--seed: \"1.5\" is not a whole number", capture_output::video},
-        {{"--seed", "99999999999999999999"}, false, "is not a whole number", capture_output::video},
-        {{"--lossless", "x.mkv"}, true, "", capture_output::lossless},
-        {{"--lossless", "x.mkv", "--out", "x.mp4"}, false, "choose the output", capture_output::video},
-        {{"--out", "x.mp4", "--scale", "4", "--crf", "51"}, true, "", capture_output::video},
-        {{"--scale", "0"}, false, "--scale: \"0\" is not a whole number from 1 to 4", capture_output::video},
-        {{"--scale", "5"}, false, "--scale: \"5\" is not a whole number from 1 to 4", capture_output::video},
-        {{"--crf", "0"}, false, "--crf: \"0\" is not a whole number from 1 to 51", capture_output::video},
-        {{"--png", "d", "--scale", "2"}, false, "--scale goes with --out", capture_output::video},
-        {{"--lossless", "x.mkv", "--crf", "2"}, false, "--crf goes with --out", capture_output::video},
-        {{"--png", "d", "--from", "40", "--until", "40"}, true, "", capture_output::png},
-        {{"--from", "20"}, false, "--from: \"20\" is not a frame's clock reading", capture_output::video},
-        {{"--until", after_last.c_str()}, false, "--until: \"" + after_last + "\" is not a frame's",
+        {{"--still", "100"}, "--still needs --out-dir DIR", capture_output::video},
+        {{"--out-dir", "d"}, "--out-dir goes with --still", capture_output::video},
+        {{"--png", "d", "--out", "x.mp4"}, "--out, --lossless, --png and --still choose the output: give one of them",
          capture_output::video},
-        {{"--from", "400", "--until", "360"}, false, "--from 400 comes after --until 360", capture_output::video},
-        {{"--still", "0", "--out-dir", "d", "--from", "0"}, false, "--from goes with --out", capture_output::video},
+        {{"--lossless", "x.mkv"}, "", capture_output::lossless},
+        {{"--lossless", "x.mkv", "--out", "x.mp4"},
+         "--out, --lossless, --png and --still choose the output: give one of them", capture_output::video},
+        {{"--out", "x.mp4", "--scale", "4", "--crf", "51"}, "", capture_output::video},
+        {{"--png", "d", "--scale", "2"}, "--scale goes with --out, the MP4", capture_output::video},
+        {{"--lossless", "x.mkv", "--crf", "2"}, "--crf goes with --out, the MP4", capture_output::video},
+        {{"--png", "d", "--from", "40", "--until", "40"}, "", capture_output::png},
+        {{"--from", "400", "--until", "360"}, "--from 400 comes after --until 360", capture_output::video},
+        {{"--still", "0", "--out-dir", "d", "--from", "0"}, "--from goes with --out, --lossless or --png, not --still",
+         capture_output::video},
+        // An option that takes one value, given twice.
+        {{"--out", "a.mp4", "--out", "b.mp4"}, "--out is given twice: it takes one file", capture_output::video},
+        {{"--png", "a", "--png", "a"}, "--png is given twice: it takes one folder", capture_output::video},
+        {{"--seed", "1", "--seed", "2"}, "--seed is given twice: it takes one whole number", capture_output::video},
+        {{"--until", "40", "--until", "40"}, "--until is given twice: it takes one clock reading",
+         capture_output::video},
+        {{"--png", "d", "--png-level", "1", "--png-level", "1"}, "--png-level is given twice: it takes one zlib level",
+         capture_output::video},
+        {{"--data", "a", "--data", "b"}, "--data is given twice: it takes one folder", capture_output::video},
     };
     for (auto& c : cases) {
         std::vector<char*> argv = {(char*)"capture"};
@@ -99,27 +102,90 @@ TEST(Options, ParseTable)
         capture_options o;
         std::string error;
         bool ok = parse_options((int)argv.size(), argv.data(), o, error);
-        EXPECT_EQ(ok, c.ok) << line << ": " << error;
-        if (!c.ok)
-            EXPECT_NE(error.find(c.error_part), std::string::npos) << line << ": " << error;
+        EXPECT_EQ(ok, c.error.empty()) << line << ": " << error;
+        if (!c.error.empty())
+            EXPECT_EQ(error, c.error) << line;
         else
             EXPECT_EQ(o.output, c.output) << line;
     }
     capture_options o;
     char* argv[] = {(char*)"capture", (char*)"--still", (char*)stills_list.c_str(), (char*)"--out-dir",
-                    (char*)"d", (char*)"--seed", (char*)"-7"};
+                    (char*)"d", (char*)"--seed", (char*)"-7", (char*)"--still", (char*)"80"};
     std::string error;
-    ASSERT_TRUE(parse_options(7, argv, o, error));
-    EXPECT_EQ(o.stills, (std::vector<Uint32>{0, last_frame, still_split}));
+    ASSERT_TRUE(parse_options(9, argv, o, error));
+    EXPECT_EQ(o.stills, (std::vector<Uint32>{0, last_frame, still_split, 80}));
     EXPECT_EQ(o.seed, -7);
     capture_options v;
     char* video_argv[] = {(char*)"capture", (char*)"--lossless", (char*)"k.mkv", (char*)"--from", (char*)"80",
-                          (char*)"--until", (char*)"120"};
-    ASSERT_TRUE(parse_options(7, video_argv, v, error));
+                          (char*)"--until", (char*)"120", (char*)"--data", (char*)"there"};
+    ASSERT_TRUE(parse_options(9, video_argv, v, error));
     EXPECT_EQ(v.out, "k.mkv");
     EXPECT_EQ(v.from, 80u);
     EXPECT_EQ(v.until, 120u);
+    EXPECT_EQ(v.data_dir, "there");
     EXPECT_EQ(v.scale, 2);
+}
+
+// Every option that takes a number reads it by one rule: its two bounds are
+// taken, one step past either is refused, and no other spelling of a number
+// (space, plus sign, a fraction, hex) is taken.
+TEST(Options, EveryNumberIsReadTheSameWay)
+{
+    const std::string whole_from = "is not a whole number from ";
+    struct {
+        const char* name;
+        long lo, hi, step;
+        std::vector<const char*> beside; // what the option needs with it
+        std::string refusal;             // after NAME: "VALUE"
+        std::function<long(const capture_options&)> value;
+    } numbers[] = {
+        {"--seed", -2147483647L - 1, 2147483647L, 1, {}, whole_from + "-2147483648 to 2147483647",
+         [](const capture_options& o) { return o.seed; }},
+        {"--png-level", 0, 9, 1, {"--png", "d"}, whole_from + "0 to 9",
+         [](const capture_options& o) { return (long)o.png_level; }},
+        {"--scale", 1, 4, 1, {}, whole_from + "1 to 4", [](const capture_options& o) { return (long)o.scale; }},
+        {"--crf", 1, 51, 1, {}, whole_from + "1 to 51", [](const capture_options& o) { return (long)o.crf; }},
+        {"--from", 0, last_frame, 40, {}, "is not a frame's clock reading (a multiple of 40 from 0 to " + last + ")",
+         [](const capture_options& o) { return (long)o.from; }},
+        {"--until", 0, last_frame, 40, {}, "is not a frame's clock reading (a multiple of 40 from 0 to " + last + ")",
+         [](const capture_options& o) { return (long)o.until; }},
+        {"--still", 0, last_frame, 1, {"--out-dir", "d"}, "is not a clock reading from 0 to " + last + " ms",
+         [](const capture_options& o) { return o.stills.empty() ? -1L : (long)o.stills[0]; }},
+    };
+    for (auto& n : numbers) {
+        auto parse = [&](const std::string& value, std::string& error, capture_options& o) {
+            std::vector<char*> argv = {(char*)"capture", (char*)n.name, (char*)value.c_str()};
+            for (const char* b : n.beside)
+                argv.push_back((char*)b);
+            return parse_options((int)argv.size(), argv.data(), o, error);
+        };
+        for (long v : {n.lo, n.hi}) {
+            capture_options o;
+            std::string error;
+            EXPECT_TRUE(parse(std::to_string(v), error, o)) << n.name << " " << v << ": " << error;
+            EXPECT_EQ(n.value(o), v) << n.name;
+        }
+        std::vector<std::string> refused = {std::to_string(n.lo - n.step), std::to_string(n.hi + n.step),
+                                            " " + std::to_string(n.hi), std::to_string(n.hi) + " ",
+                                            "+" + std::to_string(n.hi), std::to_string(n.lo) + ".0", "0x1",
+                                            "1e1", "-", "--1", "1-", "99999999999999999999",
+                                            "-99999999999999999999"};
+        for (const std::string& value : refused) {
+            capture_options o;
+            std::string error;
+            EXPECT_FALSE(parse(value, error, o)) << n.name << " \"" << value << "\"";
+            EXPECT_EQ(error, std::string(n.name) + ": \"" + value + "\" " + n.refusal);
+        }
+    }
+}
+
+static std::vector<std::string> names_in(const std::string& dir)
+{
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A PNG the capture wrote, read back into the screen's layout.
@@ -145,6 +211,9 @@ static still read_still(const std::string& path)
     return s;
 }
 
+// Each refusal is one line on standard error, and comes before the first
+// frame: the demo's own frame report, which starts a second into the run,
+// never shows. A bad option's line ends by pointing at --help.
 TEST(Command, RefusesWithAClearMessage)
 {
     std::string fixture = fixture_dir(), partial = scratch("partial");
@@ -152,30 +221,54 @@ TEST(Command, RefusesWithAClearMessage)
     for (const char* f : {font_path, cross_path, zipper_path, pitkahatti_path, tausta_path, sample_path})
         fs::copy_file(fixture + "/" + f, partial + "/" + f);
     std::string out = scratch("refused");
+    fs::create_directories(out + "/frames/frame-00500.png");
+    fs::create_directories(out + "/wav/sound.wav");
+    fs::create_directories(out + "/stills/" + still_name(still_split));
     struct {
         std::vector<std::string> args;
         std::string env;
         int status;
-        std::string message;
+        std::string message; // the line's start
     } cases[] = {
-        {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\"\nusage: demo-capture"},
-        {{"--still", after_last, "--out-dir", out}, "", 2, "is not a clock reading"},
-        {{"--data", partial, "--png", out}, "", 1, partial + " lacks data/satan.png, data/paras.ogg"},
-        {{"--data", out + "/none", "--png", out}, "", 1, "lacks font.png, data/cross.png"},
+        {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\" (see capture --help)\n"},
+        {{"--still", after_last, "--out-dir", out}, "", 2,
+         "capture: --still: \"" + after_last + "\" is not a clock reading from 0 to " + last +
+             " ms (see capture --help)\n"},
+        {{"--out", out + "/a.mp4", "--out", out + "/b.mp4"}, "", 2,
+         "capture: --out is given twice: it takes one file (see capture --help)\n"},
+        {{"--crf", "+5"}, "", 2, "capture: --crf: \"+5\" is not a whole number from 1 to 51 (see capture --help)\n"},
+        {{"--data", partial, "--png", out}, "", 1, "capture: " + partial + " lacks data/satan.png, data/paras.ogg"},
+        {{"--data", out + "/none", "--png", out}, "", 1, "capture: " + out + "/none lacks font.png, data/cross.png"},
         {{"--data", fixture, "--png", fixture + "/font.png/frames"}, "", 1,
-         fixture + "/font.png/frames: cannot make the folder"},
+         "capture: " + fixture + "/font.png/frames: cannot make the folder"},
         {{"--data", fixture, "--still", "0", "--out-dir", fixture + "/font.png"}, "", 1,
-         fixture + "/font.png: cannot write there"},
-        {{"--data", fixture, "--out", fixture + "/font.png/x.mp4"}, "", 1, "font.png/x.mp4: cannot write"},
+         "capture: " + fixture + "/font.png: cannot write there"},
+        {{"--data", fixture, "--out", fixture + "/font.png/x.mp4"}, "", 1,
+         "capture: " + fixture + "/font.png/x.mp4: cannot write"},
         {{"--data", fixture, "--out", out + "/x.mp4"}, "PATH=/nonexistent", 1,
-         "the ffmpeg program is not on PATH"},
+         "capture: the ffmpeg program is not on PATH"},
+        // Targets that could not be put in place once the run is over.
+        {{"--data", fixture, "--out", out + "/x.mp4/"}, "", 1,
+         "capture: " + out + "/x.mp4/: cannot write: a file's name cannot end in /\n"},
+        {{"--data", fixture, "--lossless", out + "/x.mkv/"}, "", 1,
+         "capture: " + out + "/x.mkv/: cannot write: a file's name cannot end in /\n"},
+        {{"--data", fixture, "--png", out + "/frames"}, "", 1,
+         "capture: " + out + "/frames/frame-00500.png: cannot write: it is a folder\n"},
+        {{"--data", fixture, "--png", out + "/wav", "--from", "40", "--until", "80"}, "", 1,
+         "capture: " + out + "/wav/sound.wav: cannot write: it is a folder\n"},
+        {{"--data", fixture, "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", out + "/stills"}, "",
+         1, "capture: " + out + "/stills/" + still_name(still_split) + ": cannot write: it is a folder\n"},
     };
     for (auto& c : cases) {
         command_result r = capture_command(c.args, c.env);
         EXPECT_EQ(r.status, c.status) << c.message << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "") << c.message << ": the run had begun";
     }
-    EXPECT_FALSE(fs::exists(out + "/x.mp4"));
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{"frames", "stills", "wav"}));
+    EXPECT_EQ(names_in(out + "/frames"), std::vector<std::string>{"frame-00500.png"});
+    EXPECT_EQ(names_in(out + "/stills"), std::vector<std::string>{still_name(still_split)});
     fs::remove_all(partial);
     fs::remove_all(out);
 }
@@ -289,20 +382,41 @@ static std::string stretch_pngs(const std::string& data)
     return dir;
 }
 
+// The test command installs ffmpeg: without it the video tests fail.
+static const char ffmpeg_missing[] = "ffmpeg or ffprobe is not on PATH (tools/install-deps.sh test installs them)";
+
 static bool have_ffmpeg()
 {
     return system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
 }
 
-// The MP4 made for sharing: pixel-doubled, BT.709 and tagged so, 4:2:0 High
-// profile, with the sound. Its frames and sound as ffmpeg decodes them are
-// pinned: the encoding is the same every run (x264 without its threaded
-// lookahead), so a changed digest means changed settings or frames.
-TEST(Video, ShareFileIsTaggedAndPinned)
+// x264's settings as the stream records them (the text after "options: "
+// in its first frame's user data), "" when there are none.
+static std::string x264_settings(const std::string& mp4_bytes)
 {
-    if (!have_ffmpeg())
-        GTEST_SKIP() << "no ffmpeg on PATH";
-    std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
+    size_t at = mp4_bytes.find("x264 - core ");
+    size_t from = at == std::string::npos ? at : mp4_bytes.find(" - options: ", at);
+    if (from == std::string::npos)
+        return "";
+    from += strlen(" - options: ");
+    size_t end = from;
+    while (end < mp4_bytes.size() && mp4_bytes[end] >= ' ' && mp4_bytes[end] <= '~')
+        end++;
+    return mp4_bytes.substr(from, end - from);
+}
+
+// The MP4 made for sharing: pixel-doubled, BT.709 and tagged so, 4:2:0 High
+// profile, with the sound. x264 picks its code paths by the CPU's instruction
+// sets and the stream differs between them, so the video's bytes are pinned
+// only within a run: two encodes of the same frames give the same file, and
+// the encoder's settings are those the stream records. The AAC encoder gives
+// the same samples whatever the CPU (ffmpeg -cpuflags 0 included), so the
+// sound is pinned. How close the frames come to those drawn is the quality
+// test's (ShareFileMeetsTheQualityGoals).
+TEST(Video, ShareFileIsTaggedAndTheSameEachRun)
+{
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
+    std::string out = scratch("mp4"), mp4 = out + "/x.mp4", again = out + "/again.mp4";
     command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("capture: " + std::to_string(stretch_frames) + " frames with sound in " + mp4), std::string::npos)
@@ -321,17 +435,25 @@ TEST(Video, ShareFileIsTaggedAndPinned)
     // The moov atom before the media data, so a player starts before the end.
     std::string bytes = slurp(mp4);
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
-    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:v"), "MD5=" + golden_output(CAPTURE_OUTPUTS_FILE, "mp4-video") + "\n");
+    EXPECT_EQ(x264_settings(bytes),
+              "cabac=1 ref=1 deblock=1:0:0 analyse=0x3:0x113 me=hex subme=2 psy=1 psy_rd=1.00:0.00 mixed_ref=0 "
+              "me_range=16 chroma_me=1 trellis=0 8x8dct=1 cqm=0 deadzone=21,11 fast_pskip=1 chroma_qp_offset=0 "
+              "threads=3 lookahead_threads=1 sliced_threads=0 nr=0 decimate=1 interlaced=0 bluray_compat=0 "
+              "constrained_intra=0 bframes=3 b_pyramid=2 b_adapt=1 b_bias=0 direct=1 weightb=1 open_gop=0 "
+              "weightp=1 keyint=250 keyint_min=25 scenecut=40 intra_refresh=0 rc_lookahead=10 rc=crf mbtree=1 "
+              "crf=12.0 qcomp=0.60 qpmin=0 qpmax=69 qpstep=4 ip_ratio=1.40 aq=1:1.00");
     EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"),
               "MD5=" + golden_output(CAPTURE_OUTPUTS_FILE, "mp4-audio") + "\n");
+    r = capture_command(with_stretch({"--data", fixture_dir(), "--out", again}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(slurp(again) == bytes) << "two encodes of the same frames differ";
     fs::remove_all(out);
 }
 
 // --scale 1 gives the screen's own size; --crf reaches x264.
 TEST(Video, ScaleAndCrfReachTheEncoder)
 {
-    if (!have_ffmpeg())
-        GTEST_SKIP() << "no ffmpeg on PATH";
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
     command_result r = capture_command({"--data", fixture_dir(), "--out", mp4, "--scale", "1", "--crf", "30",
                                         "--from", reading("circles"), "--until", std::to_string(still_circles + 400)});
@@ -346,8 +468,7 @@ TEST(Video, ScaleAndCrfReachTheEncoder)
 // The lossless file decodes to exactly the PNG frames and the WAV's samples.
 TEST(Video, LosslessDecodesToTheFramesAndTheTrack)
 {
-    if (!have_ffmpeg())
-        GTEST_SKIP() << "no ffmpeg on PATH";
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("mkv"), mkv = out + "/x.mkv", pngs = stretch_pngs(fixture_dir());
     command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--lossless", mkv}));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -371,8 +492,7 @@ TEST(Video, LosslessDecodesToTheFramesAndTheTrack)
 // demo shows).
 TEST(Video, ShareFileMeetsTheQualityGoals)
 {
-    if (!have_ffmpeg())
-        GTEST_SKIP() << "no ffmpeg on PATH";
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("quality"), mp4 = out + "/x.mp4", pngs = stretch_pngs(DEMO_RUN_DIR);
     command_result r = capture_command(with_stretch({"--data", DEMO_RUN_DIR, "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
@@ -398,14 +518,6 @@ static void put_file(const std::string& path, const std::string& bytes, bool exe
         fs::permissions(path, fs::perms::owner_all);
 }
 
-static std::vector<std::string> names_in(const std::string& dir)
-{
-    std::vector<std::string> names;
-    for (auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A folder with an `ffmpeg` script to put first on PATH.
 static std::string fake_ffmpeg(const std::string& script)

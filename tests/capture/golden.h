@@ -50,8 +50,8 @@ const std::vector<std::string>& pinned_frames();
 const Uint32 pinned_sound_ms = 10000;
 
 // The pinned outputs' digests in `path` (a golden_outputs.txt), by name:
-// "png-READING" for a frame, "wav" for the sound track's start, "mp4-video"
-// and "mp4-audio" for the share MP4 of the stretch as ffmpeg decodes it.
+// "png-READING" for a frame, "wav" for the sound track's start, "mp4-audio"
+// for the share MP4's sound over the stretch as ffmpeg decodes it.
 std::map<std::string, std::string> read_golden_outputs(const std::string& path);
 // The one called `name`, failing the test when there is none.
 std::string golden_output(const std::string& path, const std::string& name);

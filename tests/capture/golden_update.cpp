@@ -76,7 +76,8 @@ TEST(GoldenUpdate, WritesThePinnedOutputsDigests)
         std::string line = md5_of("-i '" + mp4 + "'", options);
         return line.rfind("MD5=", 0) == 0 ? line.substr(4, line.find('\n') - 4) : "";
     };
-    digests["mp4-video"] = md5("-map 0:v");
+    // x264's stream differs with the CPU's instruction sets: only the sound
+    // is pinned.
     digests["mp4-audio"] = md5("-map 0:a -c:a pcm_s16le");
     std::filesystem::remove_all(out);
     for (const auto& [name, digest] : digests)

@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv)
 {
@@ -24,7 +25,8 @@ int main(int argc, char** argv)
     o.data_dir = default_data_dir();
     std::string error;
     if (!parse_options(argc, argv, o, error)) {
-        fprintf(stderr, "capture: %s\n%s", error.c_str(), capture_usage.c_str());
+        const char* slash = strrchr(argv[0], '/');
+        fprintf(stderr, "capture: %s (see %s --help)\n", error.c_str(), slash ? slash + 1 : argv[0]);
         return 2;
     }
     if (o.help) {

@@ -3,7 +3,6 @@
 #include "timeline.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,14 +51,34 @@ const std::string capture_usage =
     "                  with (default 1): the same seed gives the same frames\n"
     "  --help          this text\n";
 
-static bool number(const std::string& text, long lo, long hi, long& value)
+// Every number of every option is read by this one rule: decimal digits, a
+// minus sign first only where the range has negatives, nothing else (no
+// space, no plus sign), within the range.
+static bool whole_number(const std::string& text, long lo, long hi, long& value)
 {
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end;
-    value = strtol(text.c_str(), &end, 10);
-    return *end == 0 && errno == 0 && value >= lo && value <= hi;
+    size_t digits = text.size() > 1 && text[0] == '-' && lo < 0 ? 1 : 0;
+    if (digits == text.size() || text.size() - digits > 18)
+        return false; // empty, or beyond every range
+    for (size_t i = digits; i < text.size(); i++)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    value = strtol(text.c_str(), NULL, 10);
+    return value >= lo && value <= hi;
+}
+
+static std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+static bool whole(const std::string& name, const std::string& text, long lo, long hi, long& value,
+                  std::string& error)
+{
+    if (whole_number(text, lo, hi, value))
+        return true;
+    error = name + ": " + quoted(text) + " is not a whole number from " + std::to_string(lo) + " to " +
+            std::to_string(hi);
+    return false;
 }
 
 static bool parse_stills(const std::string& list, std::vector<Uint32>& at, std::string& error)
@@ -69,8 +88,8 @@ static bool parse_stills(const std::string& list, std::vector<Uint32>& at, std::
         size_t comma = list.find(',', from);
         std::string item = list.substr(from, comma - from);
         long ms;
-        if (!number(item, 0, last_frame, ms)) {
-            error = "--still: \"" + item + "\" is not a clock reading from 0 to " + last + " ms";
+        if (!whole_number(item, 0, last_frame, ms)) {
+            error = "--still: " + quoted(item) + " is not a clock reading from 0 to " + last + " ms";
             return false;
         }
         at.push_back((Uint32)ms);
@@ -84,45 +103,59 @@ static bool parse_stills(const std::string& list, std::vector<Uint32>& at, std::
 static bool frame_reading(const std::string& name, const std::string& text, Uint32& at, std::string& error)
 {
     long ms;
-    if (!number(text, 0, last_frame, ms) || ms % 40 != 0) {
-        error = name + ": \"" + text + "\" is not a frame's clock reading (a multiple of 40 from 0 to " + last +
-                ")";
+    if (!whole_number(text, 0, last_frame, ms) || ms % 40 != 0) {
+        error = name + ": " + quoted(text) + " is not a frame's clock reading (a multiple of 40 from 0 to " +
+                last + ")";
         return false;
     }
     at = (Uint32)ms;
     return true;
 }
 
-static bool whole(const std::string& name, const std::string& text, long lo, long hi, long& value,
-                  std::string& error)
-{
-    if (number(text, lo, hi, value))
-        return true;
-    error = name + ": \"" + text + "\" is not a whole number from " + std::to_string(lo) + " to " +
-            std::to_string(hi);
-    return false;
-}
+// Each option and what its value is, for "--png needs a folder". --still may
+// come again: its readings add up; every other option takes one value.
+static const struct {
+    const char* name;
+    const char* value;
+} value_options[] = {
+    {"--out", "a file"},
+    {"--lossless", "a file"},
+    {"--png", "a folder"},
+    {"--still", "a list of clock readings"},
+    {"--out-dir", "a folder"},
+    {"--data", "a folder"},
+    {"--seed", "a whole number"},
+    {"--png-level", "a zlib level"},
+    {"--scale", "a whole number"},
+    {"--crf", "a whole number"},
+    {"--from", "a clock reading"},
+    {"--until", "a clock reading"},
+};
 
 bool parse_options(int argc, char** argv, capture_options& o, std::string& error)
 {
-    static const char* const names[] = {"--out",  "--lossless", "--png",  "--still", "--out-dir", "--data",
-                                        "--seed", "--png-level", "--scale", "--crf",   "--from",    "--until"};
     std::vector<std::string> given;
+    auto has = [&](const std::string& name) { return std::find(given.begin(), given.end(), name) != given.end(); };
     for (int i = 1; i < argc; i++) {
         std::string name = argv[i];
         if (name == "--help" || name == "-h") {
             o.help = true;
             continue;
         }
-        bool known = false;
-        for (const char* n : names)
-            known = known || name == n;
-        if (!known) {
-            error = "unknown option \"" + name + "\"";
+        const char* value_is = NULL;
+        for (auto& v : value_options)
+            if (name == v.name)
+                value_is = v.value;
+        if (!value_is) {
+            error = "unknown option " + quoted(name);
             return false;
         }
         if (i + 1 >= argc || argv[i + 1][0] == 0) {
-            error = name + " needs a value";
+            error = name + " needs " + value_is;
+            return false;
+        }
+        if (name != "--still" && has(name)) {
+            error = name + " is given twice: it takes one " + std::string(value_is).substr(2);
             return false;
         }
         given.push_back(name);
@@ -140,9 +173,7 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
         else if (name == "--data")
             o.data_dir = value;
         else if (name == "--png-level") {
-            ok = number(value, 0, 9, n);
-            if (!ok)
-                error = "--png-level: \"" + value + "\" is not a level from 0 to 9";
+            ok = whole(name, value, 0, 9, n, error);
             o.png_level = (int)n;
         } else if (name == "--scale") {
             ok = whole(name, value, 1, 4, n, error);
@@ -154,16 +185,13 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
             ok = frame_reading(name, value, o.from, error);
         else if (name == "--until")
             ok = frame_reading(name, value, o.until, error);
-        else if (!number(value, -2147483647L - 1, 2147483647L, o.seed)) {
-            error = "--seed: \"" + value + "\" is not a whole number";
-            ok = false;
-        }
+        else
+            ok = whole(name, value, -2147483647L - 1, 2147483647L, o.seed, error);
         if (!ok)
             return false;
     }
     if (o.help)
         return true;
-    auto has = [&](const char* name) { return std::find(given.begin(), given.end(), name) != given.end(); };
     bool stills = !o.stills.empty();
     if (has("--out") + has("--lossless") + has("--png") + stills > 1) {
         error = "--out, --lossless, --png and --still choose the output: give one of them";

@@ -50,7 +50,9 @@ static void move_fd(int fd, int target)
 //
 // x264's lookahead on threads of its own makes the stream depend on which
 // thread comes first. Without it, and with a fixed three threads (what x264
-// picks on two cores), the same frames give the same video on any machine.
+// picks on two cores), the same frames give the same video on any machine
+// whose CPU has the same instruction sets: x264 picks its code paths by
+// them, and each path gives a stream of its own.
 //
 // The lossless file keeps the screen's RGB: FFV1 takes the frames as they
 // come, FLAC the samples.

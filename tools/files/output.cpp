@@ -37,6 +37,10 @@ bool stage_file(const std::string& target, staged& s, std::string& error)
         error = target + ": cannot write: it is a folder";
         return false;
     }
+    if (!target.empty() && target.back() == '/') {
+        error = target + ": cannot write: a file's name cannot end in /";
+        return false;
+    }
     std::string t = temp_name(target);
     int fd = mkstemp(&t[0]);
     if (fd < 0) {
@@ -52,8 +56,14 @@ bool stage_file(const std::string& target, staged& s, std::string& error)
 bool stage_dir(const std::string& target, staged& s, std::string& error)
 {
     struct stat st;
-    if (stat(target.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISDIR(st.st_mode)) {
         error = target + ": cannot make the folder: a file is in its place";
+        return false;
+    }
+    // Its files are replaced one by one at the end: the folder must take them.
+    if (exists && access(target.c_str(), W_OK | X_OK) != 0) {
+        error = target + ": cannot write there: " + strerror(errno);
         return false;
     }
     std::string t = temp_name(target);

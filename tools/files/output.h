@@ -12,10 +12,12 @@ struct staged {
 };
 
 // A temporary file beside `target` (its folder must exist), with the mode a
-// new file would get.
+// new file would get; refused when `target` could not be put in place (a
+// folder, a name ending in /).
 bool stage_file(const std::string& target, staged& s, std::string& error);
 
-// A temporary folder beside the folder `target`, which need not exist yet.
+// A temporary folder beside the folder `target`, which need not exist yet
+// and, when it does, must take new files.
 bool stage_dir(const std::string& target, staged& s, std::string& error);
 
 // Renames each temporary file onto its target; no target may be a folder.
