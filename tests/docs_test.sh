@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Keeps docs/architecture.md, docs/builds.md and README.md true: the timeline
 # table against timeline_values (timeline.h), the texts that give a timeline
-# value (the README's run length, the capture's example), the files and names
-# the "Adding a scene" steps give, the glossary's names in the source, and
-# the table of build trees against CMakePresets.json and the scripts.
+# value (tests/timeline_texts.txt), the files and names the "Adding a scene"
+# steps give, the glossary's names in the program's code, the table of build
+# trees against CMakePresets.json and the scripts; and every page's Markdown
+# whole (its fences closed, its links to files that exist).
 # usage: docs_test.sh BUILD_DIR [--update]
 #   --update first writes the timeline table (timeline_values --table, every
 #   value of timeline.h) and those texts' values, then checks.
@@ -99,12 +100,48 @@ scene_stage tests/harness.h
 demo_subsystems CMakeLists.txt
 NAMES
 
-# The glossary's names are the program's.
+# The glossary's names are the program's: each is in its code, not only in
+# a comment (the sources read through the preprocessor, which takes the
+# comments out and leaves the rest as it is).
 glossary=$(sed -n '/^## Glossary/,/^## /s/^| `\([A-Za-z_0-9]*\)`.*/\1/p' "$doc")
 [ -n "$glossary" ] || fail "$doc has no glossary"
+code=$(find demo.cpp demo.h data_files.h runtime text scenes \( -name '*.h' -o -name '*.cpp' \) \
+  -exec g++ -fpreprocessed -dD -E -P -w -x c++ {} \;) || fail "the program's sources cannot be read without their comments"
 for name in $glossary; do
-  grep -rqw --include='*.h' --include='*.cpp' "$name" demo.cpp demo.h data_files.h runtime text scenes ||
-    fail "$doc's glossary names $name, which the program does not use"
+  grep -qw "$name" <<<"$code" || fail "$doc's glossary names $name, which the program's code does not use"
+done
+
+# Broken Markdown: a fenced block left open (it swallows the rest of the
+# file), an indented code block with a sentence run onto its line (an inline
+# code span in it) or followed at once by text (no blank line between), and
+# a link or picture to no file.
+for md in README.md BENCHMARKS.md docs/*.md; do
+  while IFS= read -r broken; do
+    fail "$broken"
+  done < <(awk '
+    /^```/ { fence = !fence; fence_line = FNR; next }
+    fence { next }
+    /^    / && (blank || code) {
+      code = 1
+      if ($0 ~ /`/) print FILENAME ":" FNR ": an inline code span on an indented code line (a sentence run onto it?)"
+      next
+    }
+    {
+      if (code && $0 != "") print FILENAME ":" FNR ": text right after an indented code block, with no blank line between"
+      code = 0
+      blank = $0 == ""
+      line = $0
+      while (match(line, /\]\([^)]+\)/)) {
+        target = substr(line, RSTART + 2, RLENGTH - 3)
+        line = substr(line, RSTART + RLENGTH)
+        sub(/#.*/, "", target)
+        if (target == "" || target ~ /^[a-z]+:/) continue
+        dir = FILENAME
+        sub(/[^\/]*$/, "", dir)
+        if (system("test -e \"" dir target "\"") != 0) print FILENAME ":" FNR ": a link to " target ", which does not exist"
+      }
+    }
+    END { if (fence) print FILENAME ":" fence_line ": a fenced code block that never closes" }' "$md")
 done
 
 # The build trees: the table's first four columns as tests/presets_table.cmake

@@ -209,7 +209,6 @@ const other_number other_numbers[] = {
     {"BENCHMARKS.md",                   "8000",  "a benchmark's scene clock"},
     {"BENCHMARKS.md",                   "12000", "a benchmark's scene clock"},
     {"tools/assetgen/font_strip.cpp",   "4.3",   "a glyph's stroke, in cells"},
-    {"tests/capture/golden.cpp",        "2000",  "the video stretch's ms past the circles' reading"},
 };
 // clang-format on
 

@@ -51,7 +51,7 @@ Uint64 golden_digest(const std::string& path, Uint32 at)
     return golden[at];
 }
 
-stretch_span video_stretch() { return {scene_start("second") - 2500, reading_at("circles") + 2000}; }
+stretch_span video_stretch() { return {video_from, video_until}; }
 
 std::vector<std::string> stretch_options()
 {

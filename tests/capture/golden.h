@@ -31,9 +31,8 @@ std::string golden_text(const std::vector<phase>& phases, const std::vector<stil
 // none.
 Uint64 golden_digest(const std::string& path, Uint32 at);
 
-// The stretch the video tests capture: from 2.5 s before the second scene
-// starts to 2 s past its circles' reading, across the handover into the
-// circles, whose fine colour detail is the hardest for the MP4.
+// The stretch the video tests capture (timeline.h's video_from to
+// video_until).
 struct stretch_span {
     Uint32 from, until;
     int frames() const { return (int)((until - from) / 40 + 1); }

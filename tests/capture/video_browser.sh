@@ -6,14 +6,17 @@
 set -euo pipefail
 capture=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
-# The timeline's marks (second_after), from the capture's build.
+# The timeline's marks (second_after, the video stretch), from the capture's
+# build.
 eval "$("$(dirname "$capture")/tools/timeline/timeline_values")"
 web=$here/../web
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# 16000 to 22000 ms: the opening scene's last 2.5 s, then the circles.
-stretch=(--from 16000 --until 22000)
+# The video tests' stretch: the handover into the second scene, then its
+# circles.
+# shellcheck disable=SC2154 # video_from, video_until, second_after: set by timeline_values' eval
+stretch=(--from "$video_from" --until "$video_until")
 "$capture" --data "$data" "${stretch[@]}" --out "$scratch/clip.mp4" >/dev/null 2>"$scratch/err" ||
   { cat "$scratch/err" >&2; exit 1; }
 "$capture" --data "$data" "${stretch[@]}" --png "$scratch/frames" --png-level 0 >/dev/null 2>"$scratch/err" ||
@@ -25,5 +28,6 @@ if [ ! -d "$web/node_modules/playwright-core" ] || [ ! -d "$web/node_modules/png
   command -v npm >/dev/null || npm=(node /usr/lib/node_modules/npm/bin/npm-cli.js)
   (cd "$web" && "${npm[@]}" ci --no-audit --no-fund --loglevel=error >/dev/null)
 fi
-VIDEO="$scratch/clip.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 SECOND_AFTER="$second_after" WEB_TESTS="$web" \
+VIDEO="$scratch/clip.mp4" FRAMES="$scratch/frames" FIRST_READING="$video_from" LAST_READING="$video_until" \
+  SECOND_AFTER="$second_after" WEB_TESTS="$web" \
   node --test "$here/video_browser.test.mjs"
