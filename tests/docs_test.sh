@@ -88,11 +88,12 @@ while read -r name file; do
 done <<'NAMES'
 hand_over runtime/scene_table.h
 as_constructed runtime/scene_table.h
-demo_scenes scenes/scenes.cpp
-data_table data_files.h
+scene_rows scenes/scenes.cpp
+program_files data_files.h
 drawn_by tools/assetgen/generators.h
 composed_by tools/assetgen/generators.h
-scene_timings timeline.h
+program_timings timeline.h
+master_scene_sound tools/assetgen/music.h
 scene_sound runtime/scene_sounds.h
 load_display_picture runtime/picture.h
 scene_end runtime/scene_table.h

@@ -116,7 +116,9 @@ std::vector<found> typed_readings(const std::string& text, const std::map<std::s
             size_t prev = l.find_last_not_of(' ', i ? i - 1 : 0), next = l.find_first_not_of(' ', end);
             bool whole = !word_char(before) && before != '.' && !(after == '.' && end + 1 < l.size() && std::isdigit((unsigned char)l[end + 1])) &&
                          (!word_char(after) || after == 'f' || after == 's');
-            bool negative = before == '-' && (i < 2 || !std::isalnum((unsigned char)l[i - 2]));
+            // A minus sign: ASCII, or U+2212 as the docs' tables write it.
+            bool negative = (before == '-' && (i < 2 || !std::isalnum((unsigned char)l[i - 2]))) ||
+                            (i >= 3 && l.compare(i - 3, 3, "\xe2\x88\x92") == 0);
             bool scaled = (i && prev != std::string::npos && prev < i && (l[prev] == '*' || l[prev] == '/')) ||
                           (next != std::string::npos && (l[next] == '*' || l[next] == '/'));
             if (whole && !negative && !scaled && readings.count(number))
@@ -172,6 +174,7 @@ const other_number other_numbers[] = {
     {"docs/browser.md",                 "8000",  "the web server's port"},
     {"docs/windows.md",                 "1000",  "a window's width in pixels"},
     {"docs/faults.md",                  "8000",  "a sound's frames"},
+    {"docs/faults.md",                  "16000", "a picture's width"},
     {"tests/windows/wine_test.sh",      "1000",  "a window's width in pixels"},
     {"tests/heard/heard_lag_test.cpp",  "",      "made-up recordings: each stretch's moment and length in ms"},
     {"tests/capture/fixture.cpp",       "20000", "a sample value"},
@@ -195,10 +198,16 @@ const other_number other_numbers[] = {
     {"tests/scene_table_test.cpp",      "1000",  "the extra row's length"},
     {"tests/second_test.cpp",           "12000", "the second scene's own clock"},
     {"tests/web/rand_test.cpp",         "20000", "draws of rand()"},
-    {"tests/web/",                      "20000", "a wait in ms"},
-    {"tests/web/",                      "30000", "a wait in ms"},
-    {"tests/web/",                      "2000",  "ms of the page's own clock"},
-    {"tests/web/",                      "3000",  "ms of the page's own clock"},
+    {"tests/web/bench.mjs",             "30000", "a wait in ms"},
+    {"tests/web/played.mjs",            "30000", "a wait in ms"},
+    {"tests/web/web.test.mjs",          "20000", "a wait in ms"},
+    {"tests/web/web.test.mjs",          "2000",  "ms of the page's own clock"},
+    {"tests/web/web.test.mjs",          "3000",  "ms of the page's own clock"},
+    {"tests/web/web.test.mjs",          "16000", "a picture's width"},
+    {"data_bounds.h",                   "16000", "a picture's width"},
+    {"tools/loudness.sh",               "16000", "an octave band's edge in Hz"},
+    {"bench/growth.cpp",                "22000", "the glow's own clock"},
+    {"BENCHMARKS.md",                   "22000", "the glow's own clock"},
     {"bench/growth.cpp",                "1000",  "the glow's own clock or a circle's radius"},
     {"bench/growth.cpp",                "2000",  "the reveal's own clock"},
     {"bench/growth.cpp",                "12000", "the second scene's own clock"},
@@ -316,7 +325,7 @@ TEST(TypedReadings, FoundWhereALiteralIsAReading)
         {"a\nafter " + second + " s", {"2:" + second}},
         {"x = " + second + "f;", {"1:" + second}},
         {"ms / " + circles + " or " + circles + " * 2", {}},
-        {"0x" + circles + " name" + circles + " " + circles + "1 1" + circles + " -" + circles, {}},
+        {"0x" + circles + " name" + circles + " " + circles + "1 1" + circles + " -" + circles + " \u2212" + second, {}},
         {circles + ".5 " + second + "5", {}},
         {"scene_end(1) skene = 2 scene_table[0]", {}},
     };
