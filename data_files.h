@@ -68,8 +68,8 @@ constexpr data_file program_files[] = {
 
 #ifdef DEMO_TIMELINE_TRIAL
 // The timeline-trial tree's (its CMake preset): the program's files and its
-// trial scene's.
-#include "tests/trial/data_rows.h"
+// trial scene's, from that tree's own include folder (tests/trial/).
+#include "trial_data_files.h"
 #else
 inline constexpr const auto& data_table = program_files;
 #endif

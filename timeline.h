@@ -73,8 +73,9 @@ constexpr scene_timing program_timings[] = {
 
 #ifdef DEMO_TIMELINE_TRIAL
 // The timeline-trial tree (its CMake preset) plays another timeline, so that
-// the tests that follow the timeline are seen to follow it.
-#include "tests/trial/timeline_rows.h"
+// the tests that follow the timeline are seen to follow it: its rows come
+// from that tree's own include folder (tests/trial/).
+#include "trial_timeline.h"
 #else
 inline constexpr const auto& scene_timings = program_timings;
 #endif

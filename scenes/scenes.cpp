@@ -10,7 +10,8 @@
 #include "timeline.h"
 
 #ifdef DEMO_TIMELINE_TRIAL
-#include "tests/trial/koe.h"
+// The timeline-trial tree's scene, from its own include folder (tests/trial/).
+#include "koe.h"
 #endif
 
 #include <array>

@@ -30,7 +30,6 @@ part() {
     text/*) REPLY=text ;;
     scenes/scenes.* | scenes/program_table.cpp) REPLY=rows ;;
     scenes/*/*) REPLY=${1#scenes/} REPLY=scene:${REPLY%%/*} ;;
-    tests/trial/*) REPLY=trial ;;
     demo.cpp | demo.h) REPLY=program ;;
     platforms/sdl12/*) REPLY=layer ;;
     tools/* | tests/* | bench/* | fuzz/* | platforms/*) REPLY=top:${1%%/*} ;;
@@ -43,13 +42,8 @@ allowed() {
   local from=$1 to=$2
   [ "$from" = "$to" ] && return 0
   case $to in base) return 0 ;; other) return 1 ;; esac
-  # The timeline-trial tree's rows and scene (tests/trial/), which timeline.h,
-  # data_files.h and the scene rows take in that tree only: a scene's reach,
-  # and its generators' of the tools.
-  [ "$to" = trial ] && { [ "$from" = base ] || [ "$from" = rows ]; } && return 0
   case $from in
     base) return 1 ;;
-    trial) [ "$to" = runtime ] || [ "$to" = top:tools ] ;;
     runtime) return 1 ;;
     text | scene:*) [ "$to" = runtime ] ;;
     rows) [ "$to" = runtime ] || [[ $to == scene:* ]] ;;

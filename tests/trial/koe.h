@@ -1,7 +1,7 @@
 // The timeline-trial tree's own scene, "koe" ("trial"): a small night
 // picture sliding across the screen with snow falling over it, and its own
 // sound started on its first frame. It is no scene of the program: the
-// trial timeline (timeline_rows.h) inserts it after the opening.
+// trial timeline (trial_timeline.h) inserts it after the opening.
 #pragma once
 
 #include <SDL.h>
