@@ -10,7 +10,7 @@
 #   value of timeline.h) and those texts' values, then checks.
 set -uo pipefail
 build=$1 update=${2:-}
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 doc=docs/architecture.md
 failures=0
 fail() { echo "docs_test: $*" >&2; failures=$((failures + 1)); }

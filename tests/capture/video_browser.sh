@@ -3,6 +3,7 @@
 # the capture with its default settings, with the same stretch as PNG frames,
 # then played in headless Chromium by video_browser.test.mjs.
 # Usage: tests/capture/video_browser.sh CAPTURE DATA_DIR
+# shellcheck disable=SC2154 # video_from, video_until, second_after: timeline_values' names, set by its eval below
 set -euo pipefail
 capture=$1 data=$2
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,7 +16,6 @@ trap 'rm -rf "$scratch"' EXIT
 
 # The video tests' stretch: the handover into the second scene, then its
 # circles.
-# shellcheck disable=SC2154 # video_from, video_until, second_after: set by timeline_values' eval
 stretch=(--from "$video_from" --until "$video_until")
 "$capture" --data "$data" "${stretch[@]}" --out "$scratch/clip.mp4" >/dev/null 2>"$scratch/err" ||
   { cat "$scratch/err" >&2; exit 1; }

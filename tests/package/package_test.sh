@@ -10,6 +10,7 @@
 # The scratch root's dpkg database knows only the packages the demo depends
 # on, copied from this machine's, so dpkg checks the Depends line against the
 # libraries really installed here.
+# shellcheck disable=SC2154 # still_split, timeline_seconds: timeline_values' names, set by its eval below
 set -uo pipefail
 build=$1 capture=$2
 # The run's length in whole seconds (timeline_seconds), as timeline.h gives it.

@@ -37,6 +37,7 @@ started=$SECONDS
 built_in=$((SECONDS - started))
 
 eval "$("$build/tools/timeline/timeline_values")" || fail "timeline_values failed"
+# shellcheck disable=SC2154 # still_circles: set by the eval above
 still=still-$(printf %05d "$still_circles").png
 "$tree/build/capture" --data "$tree/build/run" --still "$still_circles" --out-dir "$work/unpacked" >/dev/null 2>"$work/err" ||
   fail "the unpacked build's capture failed: $(cat "$work/err")"
