@@ -9,8 +9,9 @@
 //
 // Left alone: the lines the build writes from the timeline (the timeline
 // table of docs/architecture.md, the texts of tests/timeline_texts.txt), the
-// golden digests (tools/regenerate.sh writes them), and the numbers of
-// another kind that `other_numbers` lists, file by file.
+// golden digests (tools/regenerate.sh writes them), a scene's phases on its
+// own clock as its folder names them (`const Sint32 square_after = 5000;`),
+// and the numbers of another kind that `other_numbers` lists, file by file.
 #include "timeline.h"
 
 #include <gtest/gtest.h>
@@ -367,8 +368,13 @@ TEST(TypedReadings, NoneOutsideTimeline)
         std::vector<std::string> line(1);
         for (std::string l; std::getline(lines, l);)
             line.push_back(l);
+        // A scene's phases on its own clock, named in its folder.
+        static const std::regex scene_phase(R"(^\s*(static\s+)?(constexpr|const)\s+[A-Za-z0-9_]+\s+[a-z_0-9]+\s*=\s*[0-9]+\s*;.*)");
+        bool scene_folder = path.rfind("scenes/", 0) == 0 && path.find('/', 7) != std::string::npos;
         for (const found& f : all) {
             const std::string& l = line[f.line];
+            if (scene_folder && std::regex_match(l, scene_phase))
+                continue;
             bool written = std::any_of(texts.begin(), texts.end(),
                                        [&](const std::string& t) { return l.find(t) != std::string::npos; });
             if (written || other_number_in(path, f.literal))
