@@ -71,14 +71,15 @@ TEST_F(Opening, BadPicturesAreReportedAndTheSceneGoesOn)
         screen = SDL_SetVideoMode(800, 600, 32, 0);
         c.bytes ? write_file(c.file, c.bytes) : (void)remove(c.file);
         testing::internal::CaptureStderr();
-        for (Uint32 t = opening_after + 1; skene == 0; t += 40) {
+        const int opening = scene_index("opening");
+        for (Uint32 t = opening_after + 1; skene == opening; t += 40) {
             virtual_clock.now = t;
             skene1();
         }
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.rfind(std::string(c.file) + ": cannot load picture: ", 0), 0u) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-        EXPECT_EQ(skene, 1) << c.file;
+        EXPECT_EQ(skene, opening + 1) << c.file;
     }
 }
 

@@ -135,7 +135,7 @@ std::vector<found> typed_readings(const std::string& text, const std::map<std::s
 std::vector<found> scene_positions(const std::string& text)
 {
     static const std::regex position(
-        R"(\b(scene_end|scene_start|first_frame_of|last_frame_of)\s*\(\s*[0-9]+\s*\)|\b(scene_table|scene_timings|demo_scenes)\s*\[\s*[0-9]+\s*\]|\bskene\s*=\s*[0-9]+)");
+        R"(\b(scene_end|scene_start|first_frame_of|last_frame_of)\s*\(\s*[0-9]+\s*\)|\b(scene_table|scene_timings|demo_scenes)\s*\[\s*[0-9]+\s*\]|\bskene\s*(==|!=|<=|>=|<|>|=)\s*[0-9]+|\bskene\s*,\s*[0-9]+)");
     std::vector<found> all;
     std::istringstream lines(text);
     std::string l;
@@ -342,6 +342,7 @@ TEST(TypedReadings, FoundWhereASceneIsNamedByItsPosition)
     } cases[] = {
         {"scene_end(1) + 1", {"1:scene_end(1)"}},
         {"skene = 2;\nscene_table[0].after", {"1:skene = 2", "2:scene_table[0]"}},
+        {"while (skene == 0) EXPECT_EQ(skene, 1);", {"1:skene == 0", "1:skene, 1"}},
         {"scene_timings[ 1 ].name, last_frame_of(0)", {"1:scene_timings[ 1 ]", "1:last_frame_of(0)"}},
         {"scene_end(scene_index(\"second\")), skene = scene_index(\"second\")", {}},
     };
