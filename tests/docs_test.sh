@@ -73,6 +73,10 @@ done <<<"$values"
 for row in "${texts[@]}"; do
   grep -qF -- "$(filled --value "${row#*|}")" "${row%%|*}" ||
     fail "${row%%|*} does not say \"$(filled --value "${row#*|}")\" (tests/docs_test.sh BUILD_DIR --update writes it)"
+  # One line of its file has its shape, so that --update rewrites that one.
+  pattern=$(filled --pattern "${row#*|}")
+  [ "$(grep -c -- "$pattern" "${row%%|*}")" = 1 ] ||
+    fail "${row%%|*}: $(grep -c -- "$pattern" "${row%%|*}") lines have the shape of \"${row#*|}\" (tests/timeline_texts.txt): make it one"
 done
 
 # "Adding a scene": the files it names exist (NAME stands for the new scene),

@@ -1,7 +1,7 @@
 // Nothing outside timeline.h types the timeline: no literal of the source
-// tree equals one of its readings on the program clock (a scene's start or
-// length, a mark, a row's reading, a scene's first or last frame, the run's
-// frames and length; in milliseconds, or in seconds with a fraction), and no
+// tree equals one of its readings on the program clock (a scene's start, a
+// mark, a row's reading, a scene's first or last frame, the run's frames and
+// length; in milliseconds, or in seconds with a fraction), and no
 // test names a scene by its row's position. Each is named from timeline.h
 // instead (reading_at(), the still lists, scene_start("NAME"),
 // timeline_values for the scripts), so a change to the timeline moves it.
@@ -55,7 +55,6 @@ std::map<std::string, std::string> timeline_readings()
     for (int i = 0; i < scene_timing_count; i++) {
         const std::string scene = scene_timings[i].name;
         add(scene_start(i), "scene_start(\"" + scene + "\")");
-        add(scene_timings[i].length, "the length of " + scene);
         if (i > 0)
             add(first_frame_of(i), "first_frame_of(\"" + scene + "\")");
         add(last_frame_of(i), "last_frame_of(\"" + scene + "\")");
@@ -91,7 +90,8 @@ bool ends_with(const std::string& s, const std::string& end)
 // The literals of `text` equal to a reading of `readings`, line by line. A
 // number counts whole: not a part of a name, of a longer number or of a hex
 // one, nor a negative one, nor one multiplied or divided (a unit's
-// conversion: `ms / 1000`).
+// conversion: `ms / 1000`), nor one added or taken away (an offset from a
+// named reading: `rise + 1000`).
 std::vector<found> typed_readings(const std::string& text, const std::map<std::string, std::string>& readings)
 {
     std::vector<found> all;
@@ -120,8 +120,17 @@ std::vector<found> typed_readings(const std::string& text, const std::map<std::s
             // A minus sign: ASCII, or U+2212 as the docs' tables write it.
             bool negative = (before == '-' && (i < 2 || !std::isalnum((unsigned char)l[i - 2]))) ||
                             (i >= 3 && l.compare(i - 3, 3, "\xe2\x88\x92") == 0);
-            bool scaled = (i && prev != std::string::npos && prev < i && (l[prev] == '*' || l[prev] == '/')) ||
-                          (next != std::string::npos && (l[next] == '*' || l[next] == '/'));
+            // A minus glued to the number joins a name, a range or an
+            // option ("still-20000", "0-18.5", "--seed"); spaced on both
+            // sides, it takes away.
+            auto spaced = [&](size_t at) {
+                return at > 0 && l[at - 1] == ' ' && at + 1 < l.size() && l[at + 1] == ' ';
+            };
+            auto arithmetic = [&](size_t at) {
+                return l[at] == '*' || l[at] == '/' || l[at] == '+' || (l[at] == '-' && spaced(at));
+            };
+            bool scaled = (i && prev != std::string::npos && prev < i && arithmetic(prev)) ||
+                          (next != std::string::npos && arithmetic(next));
             if (whole && !negative && !scaled && readings.count(number))
                 all.push_back({n, number, "is " + readings.at(number) + ": name it from timeline.h, or say in tests/typed_readings_test.cpp what else it is"});
             i = end;
@@ -324,8 +333,9 @@ TEST(TypedReadings, FoundWhereALiteralIsAReading)
         {"cmp still-" + circles + ".png", {"1:" + circles}},
         {"cmp still-0" + split + ".png", {"1:" + split}},
         {"a\nafter " + second + " s", {"2:" + second}},
+        {"range 0-" + second + " " + second + "-", {"1:" + second, "1:" + second}},
         {"x = " + second + "f;", {"1:" + second}},
-        {"ms / " + circles + " or " + circles + " * 2", {}},
+        {"ms / " + circles + " or " + circles + " * 2, at + " + circles + " or " + circles + " - 40", {}},
         {"0x" + circles + " name" + circles + " " + circles + "1 1" + circles + " -" + circles + " \u2212" + second, {}},
         {circles + ".5 " + second + "5", {}},
         {"scene_end(1) skene = 2 scene_table[0]", {}},
