@@ -1,10 +1,10 @@
 // The demo's data files: one row each in `program_files`, the data table
 // (`data_table`; the timeline-trial tree adds its trial scene's rows), the
-// one place each path is spelled and each file is described. The program, the tools and the
-// tests use the names and rows below; CMake (DEMO_DATA_FILES in the top
-// CMakeLists.txt), the scripts (tools/data_files.sh) and the web page read
-// the quoted paths, so keep one `const char NAME[] = "PATH";` to a line, in
-// the table's order.
+// one place each path is spelled and each file is described. The program,
+// the tools and the tests use the names and rows below; CMake
+// (DEMO_DATA_FILES in the top CMakeLists.txt), the scripts
+// (tools/data_files.sh) and the web page read the quoted paths, so keep one
+// `const char NAME[] = "PATH";` to a line, in the table's order.
 //
 // What each file is (docs/architecture.md translates the Finnish names):
 //   font        the font strip: a 27-row slot for each letter, a at the top

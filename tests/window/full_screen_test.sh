@@ -22,7 +22,7 @@ fail() { echo "full_screen_test ($mode, $gl): $*" >&2; exit 1; }
 for tool in Xvfb xwininfo xprop xev import evilwm; do
   command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
 done
-[ -x "$dir/demo" ] || fail "$dir/demo is not built (the fixture demo_linux: platforms/linux/build.sh)"
+[ -x "$dir/demo" ] || fail "$dir/demo is not built (the fixture demo_linux: the test linux_build of tests/linux/)"
 . "$(dirname "$0")/../poll.sh"
 
 work=$(mktemp -d /tmp/full-screen-test-XXXXXX)
