@@ -28,6 +28,7 @@ done
 
 [ -x "$build/tools/timeline/timeline_values" ] ||
   { echo "$build/tools/timeline/timeline_values: missing (build the timeline_values target)" >&2; exit 2; }
+declare timeline_seconds
 eval "$("$build/tools/timeline/timeline_values")"
 # shellcheck disable=SC2154 # timeline_seconds: set by timeline_values' eval
 budget=$(echo "scale=1; $timeline_seconds / 5" | bc)

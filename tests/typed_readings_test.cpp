@@ -9,7 +9,7 @@
 //
 // Left alone: the lines the build writes from the timeline (the timeline
 // table of docs/architecture.md, the texts of tests/timeline_texts.txt), the
-// golden digests (tools/regenerate.sh writes them), a scene's phases on its
+// golden digests (the target regenerate writes them), a scene's phases on its
 // own clock as its folder names them (`const Sint32 square_after = 5000;`),
 // and the numbers of another kind that `other_numbers` lists, file by file.
 #include "timeline.h"

@@ -11,6 +11,7 @@
 # shellcheck disable=SC2154 # scene_starts, scene_sounds: timeline_values' names, set by its eval
 set -uo pipefail
 capture=$1 data=$2
+declare scene_starts
 eval "$("$3")" || { echo "loudness_test: $3 failed" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 

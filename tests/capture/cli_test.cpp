@@ -4,9 +4,9 @@
 #include "data_files.h"
 #include "fixture.h"
 #include "golden.h"
-#include "options.h"
+#include "tools/capture/options.h"
 #include "runtime/scene_table.h"
-#include "stills.h"
+#include "tools/capture/stills.h"
 #include "timeline.h"
 #include "tools/fnv1a/fnv1a.h"
 

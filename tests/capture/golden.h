@@ -5,7 +5,7 @@
 // them. golden_update writes both.
 #pragma once
 
-#include "stills.h"
+#include "tools/capture/stills.h"
 
 #include <SDL.h>
 

@@ -1,16 +1,16 @@
 // golden_update: writes golden.txt and golden_outputs.txt anew from what the
 // program draws and the capture writes now, for a change meant to alter them
-// (tools/regenerate.sh runs it, as the golden_update_run target does; the
-// timeline-trial tree's build makes its own). It is no test: CTest does not
-// run it. Each file is written beside itself and renamed into place whole;
-// any failure leaves the old one and ends it with a failure.
+// (the target regenerate runs it; the timeline-trial tree's build makes its
+// own). It is no test: CTest does not run it. Each file is written beside
+// itself and renamed into place whole; any failure leaves the old one and
+// ends it with a failure.
 //   golden_update [GOLDEN_FILE [OUTPUTS_FILE]]   (default: the source tree's)
 #include "command.h"
 #include "fixture.h"
 #include "golden.h"
-#include "run.h"
-#include "stills.h"
 #include "timeline.h"
+#include "tools/capture/run.h"
+#include "tools/capture/stills.h"
 #include "tools/files/write_file.h"
 #include "tools/fnv1a/fnv1a.h"
 
