@@ -12,16 +12,16 @@ import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
 const VIDEO = process.env.VIDEO, PARTY = process.env.PARTY, FRAMES = process.env.FRAMES;
-const FIRST = Number(process.env.FIRST_READING);
-const FRAME_COUNT = 151; // 16000 to 22000 ms
+const FIRST = Number(process.env.FIRST_READING), LAST = Number(process.env.LAST_READING);
+const FRAME_COUNT = (LAST - FIRST) / 40 + 1;
 
-// Clock readings to show: three in the opening scene (it ends at the second
-// scene's mark, timeline.h), three in the second.
-const READINGS = [16400, 17200, 17900, 19200, 20400, 21400];
+// Clock readings to show: three in the scene before the second (it ends at
+// the second scene's mark, timeline.h), three in the second.
 const SECOND_SCENE = Number(process.env.SECOND_AFTER);
+const READINGS = [-2100, -1300, -600, 700, 1900, 2900].map((ms) => SECOND_SCENE + ms);
 
 // The bounds. Each channel's mean difference over the frame: the right file
-// stays within half a level; one converted with BT.601 but tagged BT.709 (or
+// stays within a level; one converted with BT.601 but tagged BT.709 (or
 // untagged, which Chromium reads as BT.709 at this size) moves green by 6
 // levels, one in the full range tagged limited moves green and blue by 10.
 // PSNR: the encoder's loss with the browser's own chroma upsampling (41 to

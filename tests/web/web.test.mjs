@@ -671,8 +671,8 @@ inEngines(ALL, 'a missing picture and sound, files that are neither, a picture t
   const b = await launch(engine);
   try {
     const last = Number(process.env.LAST_FRAME); // the timeline's last frame
-    await b.goto(`${server.url}?still=2400,30000,${last}&seed=${SEED}`);
-    for (const reading of [2400, 30000, last]) {
+    await b.goto(`${server.url}?still=2400,${STILL_DISSOLVE},${last}&seed=${SEED}`);
+    for (const reading of [2400, STILL_DISSOLVE, last]) {
       await holdAt(b, reading);
       await b.evaluate(() => window.demo.resume());
     }
