@@ -28,7 +28,7 @@ int capture_video(const capture_options& o, const std::string& ffmpeg, const sta
     format.scale = o.scale;
     format.crf = o.crf;
     video_out v;
-    if (!v.open(ffmpeg, out.temp, format, error))
+    if (!v.open(ffmpeg, out.temp, out.target, format, error))
         return give_up(out, error);
     run_as_batch();
     std::vector<sound_start> starts;
