@@ -19,6 +19,9 @@
 #                 double-clicked with no options, a data file missing, played
 #                 until its window is closed; then the message box
 #   scale         at a display scale of 125 %, the window sized in points
+#   x_gone        played in a window on an X server of its own, which is then
+#                 ended: demo.exe ends with Xlib's message and status 1, as
+#                 the native build does, its frame report written
 # Every wait is a poll for what the program shows with a deadline.
 #
 # Environment: DEMO_FOLDER (the demo_exe fixture's folder), DEMO_LAUNCHER
@@ -35,7 +38,9 @@ for v in DEMO_FOLDER DEMO_LAUNCHER WINEPREFIX DEMO_XVFB_DISPLAY_FILE DEMO_NATIVE
 done
 [ -x "$DEMO_FOLDER/demo.exe" ] || fail "no $DEMO_FOLDER/demo.exe (the \"demo_exe\" fixture builds it)"
 [ -s "$DEMO_XVFB_DISPLAY_FILE" ] || fail "no Xvfb display in $DEMO_XVFB_DISPLAY_FILE (the \"xvfb\" fixture starts it)"
+# shellcheck source=tests/poll.sh
 . "$(dirname "$0")/../poll.sh"
+# shellcheck source=tests/sdl2_runs.sh
 . "$(dirname "$0")/../sdl2_runs.sh"
 eval "$("$TIMELINE_VALUES")"
 
@@ -43,11 +48,12 @@ scratch=$SCRATCH
 rm -rf "$scratch" && mkdir -p "$scratch"
 # Every run has the display, so that the Wine session's desktop, whichever
 # run starts it, is on Xvfb's screen.
-export DISPLAY=:$(head -n1 "$DEMO_XVFB_DISPLAY_FILE") WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+DISPLAY=:$(head -n1 "$DEMO_XVFB_DISPLAY_FILE")
+export DISPLAY WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wine=/usr/lib/wine/wine64
 exe=$DEMO_FOLDER/demo.exe
 
-demo_pid= launcher_pid=
+demo_pid='' launcher_pid=''
 # Under set -e a failing kill or wait (a process already gone) would end the
 # trap and turn a passed run into a failed one: each is allowed to fail.
 cleanup() {
@@ -228,5 +234,27 @@ case $part in
     close_demo "at 125 %"
     [ "$size" = 1000x750 ] || fail "the window is $size pixels, not 1000x750"
     echo "at a display scale of 125 %: the window is $size pixels" ;;
-  *) fail "usage: wine_test.sh stills|faults|double_click|escape|close|alone|double_click_played|scale" ;;
+  x_gone)
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.err" &
+    xvfb_pid=$!
+    trap 'cleanup; kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
+    poll 10 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.err")"
+    DISPLAY=:$(head -n1 "$scratch/display") start_playing --window
+    DISPLAY=:$(head -n1 "$scratch/display") poll 60 window || fail "no window came up: $(cat "$scratch/play.err")"
+    reported() { grep -cvx moi "$scratch/play.out" || true; }
+    three_reports() { ! running || [ "$(reported)" -ge 6 ]; }
+    poll 60 three_reports || fail "$(reported) lines of the frame report in the output 60 s into the run"
+    running || fail "demo.exe ended before three frame reports reached its output as it ran: $(cat "$scratch/play.err")"
+    kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
+    poll 10 gone || fail "demo.exe still runs 10 s after its X server ended"
+    status=0
+    wait "$demo_pid" || status=$?
+    demo_pid=
+    unix_lines "$scratch/play.out" "$scratch/play.err"
+    [ $status -eq 1 ] || fail "status $status after the X server ended, not 1: $(cat "$scratch/play.err")"
+    grep -q '^X connection to :[0-9]* broken' "$scratch/play.err" || fail "no word of the X server's end: $(cat "$scratch/play.err")"
+    lines=$(grep -cvx moi "$scratch/play.out")
+    grep -vx moi "$scratch/play.out" | grep -qvx '[0-9]*' && fail "the frame report holds other lines: $(cat "$scratch/play.out")"
+    echo "the X server ended: status 1 with Xlib's message, $lines lines of the frame report written" ;;
+  *) fail "usage: wine_test.sh stills|faults|double_click|escape|close|alone|double_click_played|scale|x_gone" ;;
 esac
