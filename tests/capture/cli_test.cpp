@@ -360,7 +360,14 @@ static long capture_peak_mb(const std::vector<std::string>& args, const std::str
 
 // A still of every frame of the run, every reading asked for twice: each
 // still is written once, as its frame comes, so the memory held does not
-// grow with the list (keeping every frame would take 2.2 GB).
+// grow with the list (keeping every frame would take 4.4 GB). Under
+// AddressSanitizer the capture holds more: its shadow, and the quarantine
+// of freed memory (256 MB).
+#if defined(__SANITIZE_ADDRESS__)
+static const long most_mb = 1000;
+#else
+static const long most_mb = 200;
+#endif
 TEST(Command, StillsOfEveryFrameTakeLittleMemory)
 {
     std::string io = scratch("every"), out = io + "/stills", list;
@@ -371,7 +378,7 @@ TEST(Command, StillsOfEveryFrameTakeLittleMemory)
     long peak = capture_peak_mb({"--data", fixture_dir(), "--still", list, "--out-dir", out}, io, status);
     std::string err = slurp(io + "/err");
     ASSERT_EQ(status, 0) << err;
-    EXPECT_LT(peak, 200) << "MB at the peak";
+    EXPECT_LT(peak, most_mb) << "MB at the peak";
     EXPECT_EQ(names_in(out).size(), (size_t)run_frames);
     size_t said = 0;
     for (size_t at = 0; (at = err.find("capture: " + out + "/still-", at)) != std::string::npos; at++)
