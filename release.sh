@@ -36,11 +36,12 @@ trap 'rm -rf "$out" "$scratch"' EXIT
 
 # A build of its own: no tests or benchmarks, and cpack builds nothing more.
 progress "building the demo, the capture program and the art and music"
-build=build-release
+build="build-release"
 logged "configuring the release build" cmake --preset release
 logged "building the release build" cmake --build --preset release -j"$(nproc)"
 
-# The run's length, as timeline.h gives it.
+# The run's length and the release's stills, as timeline.h gives them.
+release_stills="" timeline_seconds=""
 eval "$($build/tools/timeline/timeline_values)"
 
 progress "making the Debian package"
