@@ -116,10 +116,11 @@ $(cat "$scratch/play.err")"
 # The frame report: pairs of lines, frames in the last second then the clock
 # in seconds; the first report's and the last's seconds are left out. Prints
 # the seconds counted, those at 24 frames or more, the average, the fewest,
-# the most, and the last report's second. The pace is 25 frames a second: no
-# second may hold more than 26 (a report comes after a little over a second),
-# and on average at least 20 (fewer only where the machine, busy with other
-# work, cannot draw them).
+# the most, and the last report's second. The pace is 25 frames a second, as
+# the docs promise: no second may hold more than 26 (a report comes after a
+# little over a second), and on average at least 24: a frame a second of
+# margin for the frames a machine busy with other work makes late, which are
+# not made up.
 frames() {
   grep -vx moi "$1" | awk '
     NR % 2 == 1 { count[++n] = $1 } NR % 2 == 0 { last = $1 }
@@ -137,6 +138,6 @@ check_alone() {
   [ -n "${second:-}" ] && [ "$first" -lt "$opening_after" ] && [ "$second" -ge $cue ] && [ "$second" -le $((cue + 1000)) ] ||
     fail "$what: the sounds started at ${first:-never} and ${second:-never} ms: $(cat "$scratch/play.err")"
   read -r reports good average min max last < <(frames "$scratch/play.out")
-  [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' && [ "$last" -ge $((timeline_end / 1000 - 1)) ] ||
+  [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 24) }' && [ "$last" -ge $((timeline_end / 1000 - 1)) ] ||
     fail "$what: $average frames a second ($min to $max), the last report at $last s: $(tr '\n' ' ' <"$scratch/play.out")"
 }
