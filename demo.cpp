@@ -1,6 +1,8 @@
-// The program: the font's global object, the entry with its options, and
-// SDL_main with start-up, the frame loop over the scene table
-// (scenes/scenes.cpp) and shutdown. Each scene's object is its own folder's.
+// The program: the font's global object, and SDL_main with start-up, the
+// frame loop over the scene table (scenes/scenes.cpp) and shutdown. Each
+// scene's object is its own folder's; the entry with its options is
+// demo_main.cpp natively and in the browser, platforms/sdl2/main.cpp over
+// SDL2.
 //
 // One pass of the loop is one frame: poll input, let the current scene draw,
 // present, pace to 40 ms, and about once a second write the frame report (the
@@ -105,48 +107,5 @@ void back_to_start()
     free_scene_sounds();
     Font.free_surfaces();
     state_back_to_start();
-    as_constructed(Font);
+    Font.back_to_start();
 }
-
-// The process entry natively and in the browser: it calls SDL_main after
-// reading the options: without any the demo starts full screen as it always
-// has; `--window` asks for an 800x600 window instead. An unknown option is
-// refused before SDL or anything else starts. Windows' demo.exe, the tests
-// and the tools link this file built without it (DEMO_NO_MAIN) and call
-// SDL_main from their own entry (demo.exe's and the portable Linux build's is
-// platforms/sdl2/main.cpp).
-// Where an SDL header renames main, its own entry layer would call SDL_main.
-#if !defined(main) && !defined(DEMO_NO_MAIN)
-// The run's length in whole seconds comes from the timeline.
-static const char usage[] =
-    "usage: demo [--window]\n"
-    "\n"
-    "Plays the demo: %u seconds of pictures and music at 800x600, full screen.\n"
-    "Escape or closing the window ends it early. Reads font.png and data/ from\n"
-    "the working directory.\n"
-    "\n"
-    "  --window  play in an 800x600 window instead of full screen\n"
-    "  --help    this text\n";
-
-int main(int argc, char* argv[])
-{
-    bool help = false, window = false;
-    for (int i = 1; i < argc; i++) {
-        if (!strcmp(argv[i], "--window")) {
-            window = true;
-        } else if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
-            help = true;
-        } else {
-            fprintf(stderr, "demo: unknown option \"%s\" (demo --help lists the options)\n", argv[i]);
-            return 2;
-        }
-    }
-    if (help) {
-        printf(usage, (unsigned)(timeline_end / 1000));
-        return 0;
-    }
-    if (window)
-        video_flags &= ~SDL_FULLSCREEN;
-    return SDL_main(argc, argv);
-}
-#endif

@@ -40,8 +40,8 @@ build="build-release"
 logged "configuring the release build" cmake --preset release
 logged "building the release build" cmake --build --preset release -j"$(nproc)"
 
-# The run's length and the release's stills, as timeline.h gives them.
-release_stills="" timeline_seconds=""
+# The run's length and its stills, as timeline.h gives them.
+declare timeline_seconds release_stills
 eval "$($build/tools/timeline/timeline_values)"
 
 progress "making the Debian package"
@@ -73,9 +73,7 @@ zip_folder "$site"
 
 # demo.exe beside its data, README.txt and LICENSE, in a folder of its own.
 progress "building and zipping the Windows version"
-sdl2=$(platforms/windows/sdl2.sh)
-logged "configuring the Windows build" \
-  env SDL2_PREFIX="$sdl2" cmake --preset windows -DDEMO_NATIVE_TREE="$PWD/$build"
+logged "configuring the Windows build" cmake --preset windows -DDEMO_NATIVE_TREE="$PWD/$build"
 logged "building the Windows build" cmake --build --preset windows -j"$(nproc)"
 windows=demo-$version-windows
 mkdir "$scratch/$windows"
@@ -85,8 +83,7 @@ zip_folder "$windows"
 # The portable Linux build beside its data, README.txt, LICENSE and desktop
 # entry, in a folder of its own: sorted, one time, root's, gzip without a name.
 progress "building and packing the Linux version"
-sdl2=$(platforms/linux/sdl2.sh)
-logged "configuring the Linux build" env SDL2_PREFIX="$sdl2" cmake --preset linux -DDEMO_NATIVE_TREE="$PWD/$build"
+logged "configuring the Linux build" cmake --preset linux -DDEMO_NATIVE_TREE="$PWD/$build"
 logged "building the Linux build" cmake --build --preset linux -j"$(nproc)"
 linux=demo-$version-linux-x86_64
 mkdir "$scratch/$linux"

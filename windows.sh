@@ -16,7 +16,6 @@ tools/install-deps.sh windows
 # The art and music, demo.exe's icon and README.txt's figures come from the native build.
 logged "configuring the native build" cmake --preset default
 logged "building the art and music" cmake --build build -j"$(nproc)" --target assets timeline_values
-sdl2=$(platforms/windows/sdl2.sh)
-SDL2_PREFIX=$sdl2 logged "configuring the Windows build" cmake --preset windows
+logged "configuring the Windows build (SDL2 for it, the first time)" cmake --preset windows
 logged "building demo.exe and its folder" cmake --build --preset windows -j"$(nproc)"
 echo "built build-windows/demo/demo.exe: $(($(stat -c %s build-windows/demo/demo.exe) / 1024)) KB, with its data beside it" >&2

@@ -27,6 +27,7 @@ done
 
 [ -x "$build/tools/timeline/timeline_values" ] ||
   { echo "$build/tools/timeline/timeline_values: missing (build the timeline_values target)" >&2; exit 2; }
+declare timeline_seconds
 eval "$("$build/tools/timeline/timeline_values")"
 budget=$(echo "scale=1; $timeline_seconds / 5" | bc)
 

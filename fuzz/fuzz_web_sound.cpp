@@ -4,7 +4,7 @@
 // natively. The page's stand-in (web_page.cpp) reads every sample handed to
 // it; the chunk's own samples are read here, as the mixer's callers may.
 // The length check the program makes before loading goes first, as there.
-#include "../runtime/seam.h"
+#include "runtime/seam.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

@@ -1,5 +1,5 @@
 // The scene table: the scenes in the order they play, each with its start
-// mark and the function that puts its object back as constructed. The
+// mark and the function that puts its object back as start-up left it. The
 // program's rows are in scenes/scenes.cpp (demo_scenes), which
 // scenes/program_table.cpp makes the table; the frame loop calls the row that
 // `skene` names, and each scene hands over to the next row (or ends the run)
@@ -8,14 +8,11 @@
 
 #include <SDL.h>
 
-#include <cstring>
-#include <new>
-
 struct scene_row {
     const char* name; // the scene's name, as the data table (data_files.h) gives it for the files it loads
     void (*play)();  // draws one frame into `screen`; its last step is hand_over()
     Uint32 after;    // program clock: the previous scene hands over on the frame past it
-    void (*reset)(); // frees what the scene loaded and puts its object back as constructed
+    void (*reset)(); // frees what the scene loaded and puts its object back as start-up left it
     // Null, or what the scene does as it starts, its sounds loaded: at start-up
     // for the first row, at its handover for a later one.
     void (*start)() = nullptr;
@@ -38,12 +35,12 @@ void start_scenes();
 // the current scene's end.
 void hand_over();
 
-// An object put back as static construction left it: destroyed, every byte
-// zero, constructed again. For the rows' resets.
+// A scene's object put back as start-up left it, for the rows' resets: a copy
+// of a second object built as the first was, in static storage (every byte
+// zero) and then by its constructor, which only sets fields.
 template <class T>
-void as_constructed(T& object)
+void as_at_start(T& object)
 {
-    object.~T();
-    memset((void*)&object, 0, sizeof object);
-    new (&object) T();
+    static const T at_start;
+    object = at_start;
 }

@@ -1,5 +1,6 @@
 // The program's scene table: its rows (scenes/scenes.cpp), ending at the
-// timeline's end. A test that links a table of its own leaves this file out.
+// timeline's end: the target program_table, which each binary that runs the
+// program links; a test that links a table of its own leaves it out.
 #include "scenes/scenes.h"
 #include "timeline.h"
 

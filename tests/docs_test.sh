@@ -9,7 +9,7 @@
 #   value of timeline.h) and those texts' values, then checks.
 set -uo pipefail
 build=$1 update=${2:-}
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 2
 doc=docs/architecture.md
 failures=0
 fail() { echo "docs_test: $*" >&2; failures=$((failures + 1)); }
@@ -89,7 +89,7 @@ while read -r name file; do
   grep -q "$name" "$file" || fail "$doc says $name is in $file; it is not"
 done <<'NAMES'
 hand_over runtime/scene_table.h
-as_constructed runtime/scene_table.h
+as_at_start runtime/scene_table.h
 demo_scenes scenes/scenes.cpp
 data_table data_files.h
 drawn_by tools/assetgen/generators.h
@@ -99,7 +99,8 @@ scene_sound runtime/scene_sounds.h
 load_display_picture runtime/picture.h
 scene_end runtime/scene_table.h
 scene_stage tests/harness.h
-demo_subsystems CMakeLists.txt
+scene_opening scenes/opening/CMakeLists.txt
+demo_scenes scenes/CMakeLists.txt
 NAMES
 
 # The glossary's names are the program's.

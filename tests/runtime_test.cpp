@@ -6,6 +6,9 @@
 #include "data_files.h"
 #include "runtime/fps_limiter.h"
 #include "runtime/scene_table.h"
+#include "scenes/opening/kommando.h"
+#include "scenes/second/pissapaska.h"
+#include "text/font.h"
 #include "timeline.h"
 #include "tools/fnv1a/fnv1a.h"
 #include "demo.h"
@@ -13,6 +16,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <malloc.h>
 #include <sstream>
 #include <vector>
@@ -246,4 +250,66 @@ TEST(Run, RunAfterTheResetDrawsTheSameFrames)
         ASSERT_EQ(again[i], first[i]) << "frame " << i << " at " << i * 40 << " ms";
     // The hat picture alone is 10 MB.
     EXPECT_LT(mallinfo2().uordblks, heap_after_first + 1000000);
+}
+
+template <class T>
+static bool same_bytes(const T& a, const T& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// After a run that went through both scenes, the reset gives every field of
+// the scenes' objects and the font the value start-up gave it: static
+// storage's zeros, then the constructor's. The references here are built
+// that way, as the program's own objects were.
+TEST(Run, TheResetPutsEveryFieldBackAsStartUpLeftIt)
+{
+    static const kommando kommando_at_start;
+    static const pissapaska pissapaska_at_start;
+    scratch_dir dir;
+    reset_program();
+    run_result r = run_demo([](int, SDL_Surface*) {
+        if (virtual_clock.now >= 40000)
+            end_run();
+    });
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(Pissapaska.loaded, 0) << "the run did not reach the second scene";
+    Font.text("word");
+    reset_program();
+
+    const kommando& k = Kommando;
+    const kommando& k0 = kommando_at_start;
+    const pissapaska& p = Pissapaska;
+    const pissapaska& p0 = pissapaska_at_start;
+    struct { const char* name; bool same; } fields[] = {
+        {"Kommando.start_ticks", same_bytes(k.start_ticks, k0.start_ticks)},
+        {"Kommando.sample_chunk", same_bytes(k.sample_chunk, k0.sample_chunk)},
+        {"Kommando.paras_chunk", same_bytes(k.paras_chunk, k0.paras_chunk)},
+        {"Kommando.dest_rect", same_bytes(k.dest_rect, k0.dest_rect)},
+        {"Kommando.src_rect", same_bytes(k.src_rect, k0.src_rect)},
+        {"Kommando.cross_image", same_bytes(k.cross_image, k0.cross_image)},
+        {"Kommando.zipper_image", same_bytes(k.zipper_image, k0.zipper_image)},
+        {"Kommando.hat_image", same_bytes(k.hat_image, k0.hat_image)},
+        {"Kommando.cue_played", same_bytes(k.cue_played, k0.cue_played)},
+        {"Pissapaska.square_dst", same_bytes(p.square_dst, p0.square_dst)},
+        {"Pissapaska.square_src", same_bytes(p.square_src, p0.square_src)},
+        {"Pissapaska.blob1_x", same_bytes(p.blob1_x, p0.blob1_x)},
+        {"Pissapaska.blob1_y", same_bytes(p.blob1_y, p0.blob1_y)},
+        {"Pissapaska.blob2_x", same_bytes(p.blob2_x, p0.blob2_x)},
+        {"Pissapaska.blob2_y", same_bytes(p.blob2_y, p0.blob2_y)},
+        {"Pissapaska.elapsed", same_bytes(p.elapsed, p0.elapsed)},
+        {"Pissapaska.background", same_bytes(p.background, p0.background)},
+        {"Pissapaska.hidden", same_bytes(p.hidden, p0.hidden)},
+        {"Pissapaska.loaded", same_bytes(p.loaded, p0.loaded)},
+        {"Pissapaska.radius", same_bytes(p.radius, p0.radius)},
+        {"Pissapaska.point_x", same_bytes(p.point_x, p0.point_x)},
+        {"Pissapaska.point_y", same_bytes(p.point_y, p0.point_y)},
+        {"Pissapaska.start_ticks", same_bytes(p.start_ticks, p0.start_ticks)},
+        {"Font.src_rect", same_bytes(Font.src_rect, SDL_Rect())},
+        {"Font.dest_rect", same_bytes(Font.dest_rect, SDL_Rect())},
+    };
+    for (auto f : fields)
+        EXPECT_TRUE(f.same) << f.name << " is not as start-up left it";
+    ASSERT_EQ(Font.surfaces.size(), 1u) << "the font holds the strip alone";
+    EXPECT_EQ(Font.work_surface, Font.surfaces[0]);
 }

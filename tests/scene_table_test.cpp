@@ -1,6 +1,6 @@
-// The scene table drives the run: this binary's table (it takes the place of
-// scenes/program_table.cpp, which the linker then leaves in the library) is
-// the program's rows (scenes/scenes.cpp) and one more after them, one second
+// The scene table drives the run: this binary's table (in place of the
+// program's, scenes/program_table.cpp, which it does not link) is the
+// program's rows (scenes/scenes.cpp) and one more after them, one second
 // long, that fills the screen with one colour, as docs/architecture.md's
 // "Adding a scene" adds one. The demo's own timeline is the same as ever; the
 // run plays every scene in order, hands over at each row's start mark, ends

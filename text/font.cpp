@@ -4,13 +4,21 @@
 #include "runtime/picture.h"
 #include "runtime/state.h"
 
-font::font()
+// Runs during static construction, before SDL is started: the image loader
+// needs nothing more for a plain software surface.
+font::font() { load_strip(); }
+
+// A missing strip leaves entry 0 null and every word transparent.
+void font::load_strip()
 {
-    // Runs during static construction, before SDL is started: the image
-    // loader needs nothing more for a plain software surface. A missing strip
-    // leaves entry 0 null and every word transparent.
     work_surface = load_picture(font_path);
     surfaces.push_back(work_surface);
+}
+
+void font::back_to_start()
+{
+    src_rect = dest_rect = SDL_Rect();
+    load_strip();
 }
 
 // Frees no surface: whatever was not flushed lives until the process ends.

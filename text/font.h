@@ -23,11 +23,17 @@ public:
     void flush(int index); // 69 flushes every word, keeping the strip
     void drop_words();     // frees every word: the list holds the strip alone again
     void free_surfaces();  // frees the strip and every word: the list is empty
+    // As static construction leaves it, after free_surfaces(): the
+    // rectangles zero, the strip decoded again.
+    void back_to_start();
 
     SDL_Surface* work_surface;
     std::vector<SDL_Surface*> surfaces;
     SDL_Rect src_rect;
     SDL_Rect dest_rect;
+
+private:
+    void load_strip();
 };
 
 extern font Font;

@@ -1,7 +1,8 @@
+# shellcheck shell=bash
 # Debian source packages through an apt configuration of the caller's own:
 # deb-src entries for the archives this machine's apt sources name, with
 # lists and cache under a folder of the caller's, so the system's sources stay
-# as they are. Sourced by tools/fuzz_deep.sh and platforms/sdl2/source.sh.
+# as they are. Sourced by fuzz/deep.sh and platforms/sdl2/source.sh.
 #
 #   deb_source_init DIR              sets up DIR and fetches the lists
 #   deb_source_fetch SOURCE VERSION DEST

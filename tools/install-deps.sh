@@ -52,7 +52,9 @@ linux=(
 # demo.exe's icon and resources back (tests/assets/ico_test.sh,
 # tests/windows/resources.sh, with libxml2-utils' xmllint); gcovr reports the coverage build's figures;
 # pulseaudio and pulseaudio-utils' parec are the sound server the tests of
-# what is heard play through and record (tests/heard/).
+# what is heard play through and record (tests/heard/); python3 runs the
+# layering check (tests/layering.py); clang-format and shellcheck check the
+# source's form (tests/format_test.sh).
 test=(
   "${web[@]}"
   "${windows[@]}"
@@ -61,7 +63,7 @@ test=(
   xvfb xdotool imagemagick libx11-dev evilwm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc gcovr
   file lintian devscripts appstream desktop-file-utils zip unzip sox icoutils libxml2-utils
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils python3 clang-format shellcheck
 )
 
 case "${1:-test}" in

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that build: `logged STEP COMMAND...` runs a command
 # with its output kept in a log instead of on the terminal; when it fails,
 # it names the step and shows the end of the log, and returns its status.

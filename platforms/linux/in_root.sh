@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Running a command in a Debian root (platforms/linux/root.sh makes them) with
 # bwrap, as the user who runs it, root or not: the root's folder is the
 # command's /, with a /proc and a /dev of its own and the machine's /sys read
@@ -6,13 +7,12 @@
 # network is shared, so the X server's abstract socket is reached as it is
 # outside. The environment is clean. Sourced.
 #
-#   in_root ROOT COMMAND [ARG...]    runs COMMAND in ROOT, with the variables
-#                                    in IN_ROOT_ENV (an array of NAME=VALUE),
-#                                    in the folder IN_ROOT_DIR (/ if unset),
-#                                    and the folders in IN_ROOT_BIND (an array
-#                                    of OUTSIDE=INSIDE) seen inside; its
-#                                    status is COMMAND's, and it ends with
-#                                    the caller
+#   in_root ROOT [-e NAME=VALUE]... [-C DIR] [-b OUTSIDE=INSIDE]... COMMAND [ARG...]
+#                                    runs COMMAND in ROOT with the variables
+#                                    NAME=VALUE, in the folder DIR (/ without
+#                                    -C), the folders OUTSIDE seen inside as
+#                                    INSIDE; its status is COMMAND's, and it
+#                                    ends with the caller
 #   in_root_check                    fails with one line saying why no root
 #                                    can be made or entered here
 
@@ -34,13 +34,20 @@ in_root_check() {
 }
 
 in_root() {
-  local root=$1 binds=() b
+  local root=$1 env=() binds=() dir=/ option
   shift
-  for b in ${IN_ROOT_BIND[@]+"${IN_ROOT_BIND[@]}"}; do
-    binds+=(--bind "${b%%=*}" "${b#*=}")
+  while getopts e:C:b: option; do
+    case $option in
+      e) env+=("$OPTARG") ;;
+      C) dir=$OPTARG ;;
+      b) binds+=(--bind "${OPTARG%%=*}" "${OPTARG#*=}") ;;
+      *) return 2 ;;
+    esac
   done
+  shift $((OPTIND - 1))
+  OPTIND=1
   bwrap --bind "$root" / --proc /proc --dev /dev --ro-bind /sys /sys --unshare-pid --die-with-parent \
-    ${binds[@]+"${binds[@]}"} --chdir "${IN_ROOT_DIR:-/}" \
+    ${binds[@]+"${binds[@]}"} --chdir "$dir" \
     /usr/bin/env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-    ${IN_ROOT_ENV[@]+"${IN_ROOT_ENV[@]}"} "$@"
+    ${env[@]+"${env[@]}"} "$@"
 }

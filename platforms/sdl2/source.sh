@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # SDL2's source as the SDL2 targets build it (platforms/windows/sdl2.sh,
 # platforms/linux/sdl2.sh): Debian's libsdl2 source package at the version
 # installed here, with the dynamic API turned off (a table of every SDL2

@@ -46,7 +46,7 @@ extern int temppeli; // 1 once the opening scene has loaded its pictures
 
 // The scene table's entry: nothing for the first two seconds, then the
 // scene, until the clock passes its end; and its reset (free_loaded(), then
-// Kommando as constructed, temppeli 0).
+// Kommando as start-up left it, temppeli 0).
 void skene1();
 void reset_opening();
 // The scene's start, at start-up: its pictures to load, Kommando.audio().

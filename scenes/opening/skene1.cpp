@@ -28,7 +28,7 @@ void skene1()
 void reset_opening()
 {
     Kommando.free_loaded();
-    as_constructed(Kommando);
+    as_at_start(Kommando);
     temppeli = 0;
 }
 

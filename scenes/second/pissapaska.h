@@ -47,6 +47,6 @@ public:
 extern pissapaska Pissapaska;
 
 // The scene table's entry, until the clock passes its end; and its reset
-// (free_loaded(), then Pissapaska as constructed).
+// (free_loaded(), then Pissapaska as start-up left it).
 void skene2();
 void reset_second();

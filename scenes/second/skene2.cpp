@@ -17,5 +17,5 @@ void skene2()
 void reset_second()
 {
     Pissapaska.free_loaded();
-    as_constructed(Pissapaska);
+    as_at_start(Pissapaska);
 }

@@ -8,6 +8,7 @@
 # usage: loudness_test.sh CAPTURE DATA_DIR TIMELINE_VALUES
 set -uo pipefail
 capture=$1 data=$2
+declare scene_starts
 eval "$("$3")" || { echo "loudness_test: $3 failed" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 

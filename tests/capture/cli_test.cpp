@@ -2,9 +2,9 @@
 // outputs on the fixture, checked against the golden digests.
 #include "data_files.h"
 #include "fixture.h"
-#include "options.h"
+#include "tools/capture/options.h"
 #include "runtime/scene_table.h"
-#include "stills.h"
+#include "tools/capture/stills.h"
 #include "timeline.h"
 #include "tools/fnv1a/fnv1a.h"
 

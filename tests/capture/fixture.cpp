@@ -1,8 +1,8 @@
 #include "fixture.h"
 
 #include "data_files.h"
-#include "png_file.h"
-#include "sound_track.h"
+#include "tools/capture/png_file.h"
+#include "tools/capture/sound_track.h"
 
 #include <gtest/gtest.h>
 

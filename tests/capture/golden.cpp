@@ -32,7 +32,7 @@ std::map<Uint32, Uint64> read_golden(const std::string& path)
 
 std::string golden_text(const std::vector<phase>& phases, const std::vector<still>& stills)
 {
-    std::string text = "# clock-ms fnv1a-64-of-pixel-bytes phase (regenerate: tools/regenerate.sh)\n";
+    std::string text = "# clock-ms fnv1a-64-of-pixel-bytes phase (regenerate: cmake --build BUILD --target regenerate)\n";
     for (size_t i = 0; i < stills.size() && i < phases.size(); i++) {
         char line[80];
         snprintf(line, sizeof line, "%u %016" PRIx64 " ", (unsigned)stills[i].at, pixel_digest(stills[i]));

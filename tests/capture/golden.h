@@ -3,7 +3,7 @@
 // digests as tests/capture/golden.txt keeps them.
 #pragma once
 
-#include "stills.h"
+#include "tools/capture/stills.h"
 
 #include <SDL.h>
 

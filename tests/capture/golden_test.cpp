@@ -3,13 +3,13 @@
 // golden.txt. Any change to what an effect writes changes a digest.
 //
 // After a change that is meant to alter the frames, look at them and then
-// regenerate the file with the docs' records: tools/regenerate.sh BUILD_DIR
-// (the golden_update target writes golden.txt alone).
+// regenerate the file with the docs' records: cmake --build BUILD_DIR
+// --target regenerate (the golden_update program writes golden.txt alone).
 // CAPTURE_GOLDEN_PNG=DIR writes the stills for a look.
 #include "fixture.h"
 #include "golden.h"
-#include "run.h"
-#include "stills.h"
+#include "tools/capture/run.h"
+#include "tools/capture/stills.h"
 #include "timeline.h"
 
 #include <gtest/gtest.h>

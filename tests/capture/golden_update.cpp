@@ -1,13 +1,13 @@
 // golden_update: writes golden.txt anew from the frames the program draws now,
-// for a change meant to alter them (tools/regenerate.sh runs it, as the
-// golden_update target does). It is no test: CTest does not run it. The file
+// for a change meant to alter them (the target regenerate runs it). It is no
+// test: CTest does not run it. The file
 // is written beside itself and renamed into place whole; any failure leaves
 // the old one and ends it with a failure.
 //   golden_update [GOLDEN_FILE]   (default: the source tree's)
 #include "fixture.h"
 #include "golden.h"
-#include "run.h"
-#include "stills.h"
+#include "tools/capture/run.h"
+#include "tools/capture/stills.h"
 #include "tools/files/write_file.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The PNG writer every tool and test shares: libpng's errors come back as a
 // false result with libpng's reason, after its longjmp, with nothing of ours
 // left half-destroyed (the sanitizer build would see it).
-#include "png_file.h"
-#include "png_queue.h"
+#include "tools/capture/png_file.h"
+#include "tools/capture/png_queue.h"
 #include "tools/png/png_rows.h"
 
 #include <gtest/gtest.h>

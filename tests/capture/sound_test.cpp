@@ -2,8 +2,8 @@
 // timing of the two sounds in a whole run on the fixture.
 #include "data_files.h"
 #include "fixture.h"
-#include "run.h"
-#include "sound_track.h"
+#include "tools/capture/run.h"
+#include "tools/capture/sound_track.h"
 #include "timeline.h"
 
 #include <SDL.h>

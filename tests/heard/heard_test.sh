@@ -27,19 +27,19 @@
 #                (SDL 1.2 has no such event, and sdl12-compat still calls its
 #                device playing) and says nothing; each plays on to its end
 #                with 0
-# native is build/demo (Debian's SDL 1.2 stack); linux is the demo_linux fixture's folder
-# in a Debian 13 root that holds libpulse0 and libasound2t64 and no SDL (the
-# root's folder in the file DEMO_HEARD_ROOT_FILE; the tree's folder in it,
-# DEMO_ROOT_TMP, holds the server's socket and the demo, so the program
-# reaches both); wine is
-# demo.exe under Wine through Wine's PulseAudio driver.
+# native is the native tree's demo (Debian's SDL 1.2 stack); linux is the
+# portable Linux tree's demo/ in a Debian 13 root that holds libpulse0 and
+# libasound2t64 and no SDL (the root's folder in the file
+# DEMO_HEARD_ROOT_FILE; the tree's folder in it, DEMO_ROOT_TMP, holds the
+# server's socket and the demo, so the program reaches both); wine is the
+# Windows tree's demo.exe under Wine through Wine's PulseAudio driver.
 # Every wait polls for what the programs show, with a deadline.
 #
 # Environment: HEARD (the heard program), DEMO_SOURCE_DIR, DEMO_TIMELINE_VALUES,
-# DEMO_WORK (this test's own folder); native: DEMO_NATIVE (build/demo),
-# DEMO_RUN_DIR (its data); linux: DEMO_LINUX (the demo_linux fixture's folder),
-# DEMO_HEARD_ROOT_FILE, DEMO_ROOT_TMP; wine: DEMO_FOLDER (the demo_exe fixture's folder), WINEPREFIX,
-# DEMO_XVFB_DISPLAY_FILE.
+# DEMO_WORK (this test's own folder); native: DEMO_NATIVE (the demo),
+# DEMO_RUN_DIR (its data); linux: DEMO_LINUX (the tree's demo/),
+# DEMO_HEARD_ROOT_FILE, DEMO_ROOT_TMP; wine: DEMO_FOLDER (the tree's demo/),
+# WINEPREFIX, DEMO_XVFB_DISPLAY_FILE.
 set -euo pipefail
 platform=${1:-} part=${2:-}
 fail() { echo "tests/heard/heard_test.sh $platform $part: $*" >&2; exit 1; }
@@ -48,12 +48,9 @@ case "$platform $part" in
     linux\ no_server | linux\ server_lost | wine\ alone | wine\ stall | wine\ no_server | wine\ server_lost) ;;
   *) fail "usage: heard_test.sh native|linux|wine alone|stall|no_server|server_lost" ;;
 esac
-for tool in pulseaudio parec; do
-  command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
-done
-. "$DEMO_SOURCE_DIR/tests/poll.sh"
-# The timeline's values (run_length, timeline_end, ...).
-timeline_end=0 run_length=0
+command -v parec >/dev/null || fail "parec is missing (tools/install-deps.sh test installs it)"
+. "$DEMO_SOURCE_DIR/tests/toolkit.sh"
+declare run_length timeline_end
 eval "$("$DEMO_TIMELINE_VALUES")"
 
 # The test's folder: the root's /tmp for the portable build, so that the
@@ -70,22 +67,14 @@ if [ "$platform" = linux ]; then
   . "$DEMO_SOURCE_DIR/platforms/linux/in_root.sh"
 fi
 socket=$work/pulse/native
-[ ${#socket} -lt 100 ] || fail "the server's socket path $socket is too long for a socket"
 
-server_pid='' record_pid='' demo_pid=''
-# Under set -e a failing kill or wait (a process already gone) would end the
-# trap and turn a passed run into a failed one: each is allowed to fail.
-cleanup() {
-  local pid
-  for pid in $(descendants "$demo_pid") $record_pid $server_pid; do kill -CONT "$pid" 2>/dev/null || true; kill "$pid" 2>/dev/null || true; done
-  for pid in $demo_pid $record_pid $server_pid; do wait "$pid" 2>/dev/null || true; done
-  # What the run in the root left is kept in the test's own folder.
-  if [ -n "$root" ]; then
-    mkdir -p "$DEMO_WORK"
-    cp "$work"/*.raw "$work"/*.out "$work"/*.err "$work"/*.log "$DEMO_WORK/" 2>/dev/null || true
-    rm -rf "$work"
-  fi
-}
+record_pid='' demo_pid=''
+# What the run in the root left is kept in the test's own folder.
+if [ -n "$root" ]; then
+  at_exit 'mkdir -p "$DEMO_WORK" && cp "$work"/*.raw "$work"/*.out "$work"/*.err "$work"/*.log "$DEMO_WORK/" 2>/dev/null; rm -rf "$work"'
+fi
+at_exit 'sound_server_stop "$work"'
+at_exit 'for pid in $(descendants "$demo_pid"); do kill -CONT "$pid"; kill "$pid"; done 2>/dev/null; stop $demo_pid $record_pid'
 # A process and every process under it (the demo in a root may run under
 # the command that entered it).
 descendants() {
@@ -94,20 +83,8 @@ descendants() {
   echo "$pid"
   for child in $(ps -o pid= --ppid "$pid" 2>/dev/null); do descendants "$child"; done
 }
-trap cleanup EXIT
-trap "exit 1" TERM INT HUP
-rm -rf "$work" && mkdir -p "$work/pulse" "$work/home"
+rm -rf "$work" && mkdir -p "$work"
 
-# The server: a null sink at the demo's rate, stereo (a mono sink folds the
-# two channels into one), reached by anyone who has the socket.
-start_server() {
-  HOME=$work/home XDG_RUNTIME_DIR=$work/home pulseaudio -n --daemonize=no --exit-idle-time=-1 \
-    --use-pid-file=no --log-target=stderr \
-    -L "module-null-sink sink_name=rec rate=44100 channels=2" \
-    -L "module-native-protocol-unix socket=$socket auth-anonymous=1" >"$work/server.log" 2>&1 &
-  server_pid=$!
-  poll 20 test -S "$socket" || fail "the PulseAudio server made no socket in 20 s: $(tail -n5 "$work/server.log")"
-}
 recorded_some() { [ -s "$work/heard.raw" ]; }
 start_recording() {
   parec --server="unix:$socket" -d rec.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/heard.raw" \
@@ -132,16 +109,13 @@ start_demo() {
     # standard output.
     native) (cd "$played" && exec env "${env[@]}" stdbuf -oL ./demo) ;;
     linux)
-      local IN_ROOT_ENV=("${env[@]}") IN_ROOT_DIR=$there/played
-      in_root "$root" ./demo ;;
+      in_root "$root" "${env[@]/#/-e}" -C "$there/played" ./demo ;;
     wine)
       (cd "$played" && exec env "${env[@]}" DISPLAY=":$(head -n1 "$DEMO_XVFB_DISPLAY_FILE")" WINEDEBUG=-all \
         WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 ./demo.exe) ;;
   esac >"$work/play.out" 2>"$work/play.err" &
   demo_pid=$!
 }
-running() { kill -0 "$demo_pid" 2>/dev/null; }
-gone() { ! running; }
 # The native program's message with no sound device is its sound-load line
 # on standard output; the SDL2 programs' is their own on standard error.
 said_silent() {
@@ -158,7 +132,7 @@ said_lost() { [ "$(times_said_lost)" -gt 0 ]; }
 # timeline's end.
 played_to_its_end() {
   local last
-  poll $((run_s + 90)) gone || fail "the demo still plays $((run_s + 90)) s after it started"
+  poll $((run_s + 90)) toolkit_gone "$demo_pid" || fail "the demo still plays $((run_s + 90)) s after it started"
   status=0
   wait "$demo_pid" || status=$?
   demo_pid=
@@ -182,14 +156,15 @@ if [ "$part" = no_server ]; then
   exit 0
 fi
 
-start_server
+# The server: a null sink at the demo's rate, on the socket.
+sound_server_start "$work" || fail "no sound server"
 start_recording
 start_demo
 if [ "$part" = server_lost ]; then
   poll 60 heard_past 3 || fail "3 s of the sound not heard in 60 s: $(cat "$work/play.err")"
-  kill -KILL "$server_pid"
-  wait "$server_pid" 2>/dev/null || true
-  server_pid=
+  # The pid file goes with it, so the clean-up ends nothing else.
+  kill -KILL "$(cat "$work/server.pid")"
+  rm -f "$work/server.pid"
   lost_at=$(now_ms)
   if [ "$platform" != native ]; then
     poll 10 said_lost || fail "10 s after the server was killed, no word of it: $(cat "$work/play.err")"
@@ -220,15 +195,14 @@ if [ "$part" = stall ]; then
   stopped_ms=$(($(now_ms) - stopped_at))
   echo "stopped for $stopped_ms ms once $half s of the sound were heard"
 fi
-poll $((run_s + 90)) gone || fail "the demo still plays $((run_s + 90)) s after it started"
+poll $((run_s + 90)) toolkit_gone "$demo_pid" || fail "the demo still plays $((run_s + 90)) s after it started"
 status=0
 wait "$demo_pid" || status=$?
-demo_pid=
+demo_pid=''
 [ $status -eq 0 ] || fail "status $status: $(cat "$work/play.err")"
 said_silent && fail "it played silent: $(cat "$work/play.out" "$work/play.err")"
-kill "$record_pid"
-wait "$record_pid" 2>/dev/null || true
-record_pid=
+stop "$record_pid"
+record_pid=''
 # The SDL2 glue says each skip forward to the clock (DEMO_SOUND_LOG).
 skips=$(tr -d '\r' <"$work/play.err" | sed -n 's/^sound skips \([0-9]*\) ms at.*/\1/p' | tr '\n' ' ')
 if [ -n "$skips" ]; then

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # One part of the portable Linux build's tests (tests/linux/CMakeLists.txt
-# makes a CTest test of each), on build-linux/demo/ (the fixture demo_linux),
-# in a minimal Debian root that holds no SDL (the fixture root_NAME; its folder
-# is in the file ROOT_FILE), entered with in_root (platforms/linux/in_root.sh),
-# as root or not.
+# makes a CTest test of each), on the tree's demo/, in a minimal Debian root
+# that holds no SDL (the fixture linux_root_NAME; its folder is in the file
+# ROOT_FILE), entered with in_root (platforms/linux/in_root.sh), as root or
+# not.
 #   portable_test.sh links
 #       at most 3 MB, needing only glibc's own libraries up to GLIBC_2.31
 #   portable_test.sh options ROOT_FILE
@@ -26,19 +26,20 @@
 #       played left alone on Wayland: weston's X11 back end on the Xvfb, in a
 #       root that has weston and Mesa's EGL
 # Every wait is a poll for what the program shows with a deadline. The
-# environment gives DEMO_SOURCE_DIR, DEMO_LINUX (build-linux/demo),
+# environment gives DEMO_SOURCE_DIR, DEMO_LINUX (the tree's demo/),
 # DEMO_RUN_DIR (the native data), DEMO_NATIVE_STILLS, DEMO_TIMELINE_VALUES,
-# CLOSE_WINDOW, DEMO_XVFB_DISPLAY_FILE, DEMO_WORK (this test's own folder)
-# and DEMO_ROOT_TMP (this tree's folder inside the root).
+# CLOSE_WINDOW, CONSTANT_SOUNDS, DEMO_XVFB_DISPLAY_FILE, DEMO_WORK (this
+# test's own folder) and DEMO_ROOT_TMP (this tree's folder inside the root).
 set -euo pipefail
 part=${1:-} root_file=${2:-}
 fail() { echo "tests/linux/portable_test.sh $part: $*" >&2; exit 1; }
 bin=$DEMO_LINUX/demo
-[ -x "$bin" ] || fail "$bin is not built (the fixture demo_linux: the 'linux' preset)"
+[ -x "$bin" ] || fail "$bin is not built (the \"linux\" preset's build makes it)"
 cd "$DEMO_SOURCE_DIR"
-. tests/poll.sh
+. tests/toolkit.sh
 . tests/sdl2_runs.sh
 . platforms/linux/in_root.sh
+declare compared_stills opening_after paras_cue timeline_end
 eval "$("$DEMO_TIMELINE_VALUES")"
 scratch=$DEMO_WORK
 rm -rf "$scratch" && mkdir -p "$scratch"
@@ -63,7 +64,7 @@ if [ "$part" = links ]; then
   exit 0
 fi
 
-[ -s "$root_file" ] || fail "no root: $root_file is missing (its fixture, root_NAME, makes it)"
+[ -s "$root_file" ] || fail "no root: $root_file is missing (its fixture, linux_root_NAME, makes it)"
 root=$(cat "$root_file")
 suite="Debian $(cat "$root/etc/debian_version")"
 [ "$part" = wayland ] && suite="$suite, Wayland"
@@ -73,17 +74,9 @@ suite="Debian $(cat "$root/etc/debian_version")"
 case ${DEMO_ROOT_TMP:-} in /tmp/?*) ;; *) fail "DEMO_ROOT_TMP names no folder under /tmp" ;; esac
 there=$DEMO_ROOT_TMP/$part
 inside=$root$there
-demo_pid='' weston_pid=''
-# Under set -e a failing kill or wait (a process already gone) would end the
-# trap and turn a passed run into a failed one: each is allowed to fail.
-cleanup() {
-  local pid
-  for pid in $demo_pid $weston_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $demo_pid $weston_pid; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$inside"
-}
-trap cleanup EXIT
-trap "exit 1" TERM INT HUP
+demo_pid=''
+at_exit 'rm -rf "$inside"'
+at_exit 'stop $demo_pid'
 rm -rf "$inside"
 mkdir -p "$inside"
 [ -z "$(find "$root" -xdev -name 'libSDL*' -print -quit)" ] || fail "$suite: the root holds an SDL library"
@@ -91,10 +84,7 @@ mkdir -p "$inside"
 copy() { rm -rf "$1" && mkdir -p "$1" && cp -r "$DEMO_LINUX/." "$1/"; }
 copy "$inside/demo"
 # With SDL's dummy video and audio drivers, from /tmp.
-headless() {
-  local IN_ROOT_ENV=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy) IN_ROOT_DIR=/tmp
-  in_root "$root" "$@"
-}
+headless() { in_root "$root" -e SDL_VIDEODRIVER=dummy -e SDL_AUDIODRIVER=dummy -C /tmp "$@"; }
 
 options() {
   # A still that cannot be put in its place: a folder holds its name.
@@ -122,7 +112,7 @@ compare_stills() { # seed readings
   mkdir -p "$inside/stills-$seed"
   headless "$there/demo/demo" --still "$readings" --seed "$seed" --out-dir "${there#/tmp/}/stills-$seed" \
     >"$scratch/out" 2>"$scratch/err" || fail "$suite: stills at seed $seed: status $?: $(cat "$scratch/err")"
-  same_stills "$native" "$inside/stills-$seed" "$seed" "$readings" "$scratch/err"
+  same_stills "$native" "$inside/stills-$seed" "$seed" "$readings" "$scratch/err" || fail "$suite: $REPLY"
   echo "$suite: stills at seed $seed, $readings: 0 pixels differ"
 }
 
@@ -149,33 +139,36 @@ fault() { # file how expected-stream expected-line
 # which ends with the demo's status, and whose end ends the demo. AUDIO is disk (what the device
 # plays goes to a file) or none (SDL2 is left to find a back end, and the
 # roots have none).
-start_playing() { # audio, options
-  local audio=$1
+start_playing() { # audio, more of in_root's options, --, the demo's options
+  local audio=$1 env=(-e "DISPLAY=$display" -e DEMO_SOUND_LOG=1)
+  shift
+  while [ "$1" != -- ]; do
+    env+=("$1")
+    shift
+  done
   shift
   rm -f "$inside/audio.raw"
-  local env=(DISPLAY="$display" DEMO_SOUND_LOG=1 ${PLAY_ENV[@]+"${PLAY_ENV[@]}"})
-  [ "$audio" = disk ] && env+=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$there/audio.raw")
-  local IN_ROOT_ENV=("${env[@]}") IN_ROOT_DIR=/tmp
-  in_root "$root" "$there/played/demo" "$@" >"$scratch/play.out" 2>"$scratch/play.err" &
+  [ "$audio" = disk ] && env+=(-e SDL_AUDIODRIVER=disk -e "SDL_DISKAUDIOFILE=$there/audio.raw")
+  in_root "$root" "${env[@]}" -C /tmp "$there/played/demo" "$@" >"$scratch/play.out" 2>"$scratch/play.err" &
   demo_pid=$!
   started=$(now_ms)
 }
-running() { kill -0 "$demo_pid" 2>/dev/null; }
-gone() { ! running; }
 sounds_started() {
   first=$(sed -n 's/^sound 0 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
   second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
 }
 play() { # alone|escape|close, disk|none, the demo's options
-  local mode=$1 audio=$2
+  local mode=$1 audio=$2 when='' status
   shift 2
-  window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
-  start_playing "$audio" "$@"
+  start_playing "$audio" -- "$@"
   # With no sound, asked to end once the window is up: a key held is seen
   # on the next frame.
-  if [ "$audio" = none ]; then played_to_end "$mode" now; else played_to_end "$mode"; fi
+  [ "$audio" = none ] && when=now
+  played_to_end "$mode" "$demo_pid" "$started" "$scratch" $when || fail "$suite: $mode: $REPLY"
+  read -r shown ended status <<<"$REPLY"
+  demo_pid=''
   [ "$mode" = escape ] && xdotool keyup Escape
-  [ $status -eq 0 ] || fail "$suite: $mode: status $status: $(cat "$scratch/play.err")"
+  [ "$status" -eq 0 ] || fail "$suite: $mode: status $status: $(cat "$scratch/play.err")"
   sounds_started
   if [ "$audio" = disk ]; then
     heard_both "$inside/audio.raw" || fail "$suite: $mode: the device did not play the first sound alone and then both"
@@ -188,8 +181,8 @@ play() { # alone|escape|close, disk|none, the demo's options
 # Started with its three standard streams closed; its process is found by
 # its binary (the same file as $inside/played/demo) once its window is up.
 closed_streams() {
-  local IN_ROOT_ENV=(DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$there/audio.raw") IN_ROOT_DIR=/tmp
-  in_root "$root" sh -c 'exec "$0" "$@" <&- >&- 2>&-' "$there/played/demo" --window &
+  in_root "$root" -e "DISPLAY=$display" -e SDL_AUDIODRIVER=disk -e "SDL_DISKAUDIOFILE=$there/audio.raw" -C /tmp \
+    sh -c 'exec "$0" "$@" <&- >&- 2>&-' "$there/played/demo" --window &
   demo_pid=$!
   started=$(now_ms)
   window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
@@ -204,10 +197,10 @@ closed_streams() {
     [ "$to" = /dev/null ] || fail "$suite: streams: descriptor $fd is $to, not /dev/null"
   done
   "$CLOSE_WINDOW" "$(head -n1 "$scratch/window")" || fail "$suite: streams: cannot send the close message"
-  poll 10 gone || fail "$suite: streams: the demo still runs 10 s after the close message"
+  poll 10 toolkit_gone "$demo_pid" || fail "$suite: streams: the demo still runs 10 s after the close message"
   status=0
   wait "$demo_pid" || status=$?
-  demo_pid=
+  demo_pid=''
   [ $status -eq 0 ] || fail "$suite: streams: status $status"
 }
 
@@ -218,19 +211,25 @@ on_screen() {
   display=:$(head -n1 "$DEMO_XVFB_DISPLAY_FILE")
   export DISPLAY=$display
   copy "$inside/played"
-  constant_sounds "$inside/played/data"
+  "$CONSTANT_SOUNDS" "$inside/played/data"
+}
+alone_checked() {
+  check_alone "$first" "$second" "$scratch/play.out" "$opening_after" "$paras_cue" "$timeline_end" ||
+    fail "$suite: alone: $REPLY: $(cat "$scratch/play.err")"
+  read -r reports good average min max last <<<"$REPLY"
 }
 
 case $part in
   options) options ;;
-  stills) all_stills ;;
+  stills)
+    for seed in $(still_seeds); do compare_stills "$seed" "$compared_stills"; done ;;
   faults)
-    all_faults posix
+    fault_rows fault posix
     echo "$suite: missing and broken data files: the native messages" ;;
   alone)
     on_screen
     play alone disk
-    check_alone
+    alone_checked
     echo "$suite: played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
       "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock" ;;
   escape)
@@ -250,21 +249,20 @@ case $part in
     on_screen
     mkdir -p "$inside/xdg"
     chmod 700 "$inside/xdg"
-    IN_ROOT_ENV=(DISPLAY="$display" XDG_RUNTIME_DIR="$there/xdg")
-    in_root "$root" weston --backend=x11-backend.so --socket=wayland-demo --width=1024 --height=768 --use-pixman \
+    in_root "$root" -e "DISPLAY=$display" -e "XDG_RUNTIME_DIR=$there/xdg" \
+      weston --backend=x11-backend.so --socket=wayland-demo --width=1024 --height=768 --use-pixman \
       >"$scratch/weston.log" 2>&1 &
-    weston_pid=$!
+    at_exit "stop $!"
     poll 30 test -S "$inside/xdg/wayland-demo" || fail "$suite: weston did not start: $(cat "$scratch/weston.log")"
-    PLAY_ENV=(SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY=wayland-demo XDG_RUNTIME_DIR="$there/xdg")
     # weston's own window is the one to find; the demo's is inside it.
-    start_playing disk
-    poll 150 gone || fail "$suite: the demo still runs 150 s after its start"
+    start_playing disk -e SDL_VIDEODRIVER=wayland -e WAYLAND_DISPLAY=wayland-demo -e "XDG_RUNTIME_DIR=$there/xdg" --
+    poll 150 toolkit_gone "$demo_pid" || fail "$suite: the demo still runs 150 s after its start"
     status=0
     wait "$demo_pid" || status=$?
-    demo_pid=
+    demo_pid=''
     [ $status -eq 0 ] || fail "$suite: status $status: $(cat "$scratch/play.err")"
     sounds_started
-    check_alone
+    alone_checked
     echo "$suite: played full screen, left alone: $average frames a second ($min to $max," \
       "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock" ;;
   *) fail "usage: portable_test.sh links | options|stills|faults|alone|escape|close|streams|wayland ROOT_FILE" ;;

@@ -13,6 +13,7 @@
 set -uo pipefail
 build=$1 capture=$2
 # The run's length in whole seconds (timeline_seconds), as timeline.h gives it.
+declare timeline_seconds
 eval "$("$build/tools/timeline/timeline_values")"
 
 fail() { echo "package_test: $*" >&2; exit 1; }

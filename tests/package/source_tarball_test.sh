@@ -43,8 +43,8 @@ built_in=$((SECONDS - started))
 cmp -s "$work/unpacked/still-20000.png" "$work/built/still-20000.png" ||
   fail "the still from the tarball's build differs from this build's (uncommitted changes to the program?)"
 
-mkdir -p "$tree/dist" "$tree/tests/web/node_modules/some-package"
-touch "$tree/dist/demo.html" "$tree/tests/web/node_modules/some-package/index.js"
+mkdir -p "$tree/dist" "$tree/node_modules/some-package"
+touch "$tree/dist/demo.html" "$tree/node_modules/some-package/index.js"
 "$tree/tools/source_tarball.sh" test "$work/again.tar.gz" 2>"$work/err" || fail "packing without git failed: $(cat "$work/err")"
 cmp -s "$tarball" "$work/again.tar.gz" ||
   fail "packed without git, the unpacked folder differs: $(diff <(tar -tvzf "$tarball") <(tar -tvzf "$work/again.tar.gz") | head -n 6 | tr '\n' ' ')"

@@ -13,37 +13,29 @@ set -uo pipefail
 build=$1 source_dir=$2 display_file=$3
 
 fail() { echo "window_mode_test: $*" >&2; exit 1; }
+. "$source_dir/tests/toolkit.sh"
 # What the test needs: tools/install-deps.sh test installs it.
-for tool in Xvfb xdotool import evilwm xprop; do
+for tool in xdotool import xprop; do
   command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
 done
 
-work=$(mktemp -d /tmp/window-mode-test-XXXXXX)
-wm_pid= demo_pid=
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap "exit 1" TERM INT HUP
-
-. "$source_dir/tests/poll.sh"
+scratch window-mode-test || fail "no scratch folder"
+work=$REPLY
+demo_pid=''
+at_exit 'wm_stop "$work"'
+at_exit 'stop $demo_pid'
 export MAGICK_THREAD_LIMIT=1 # each ImageMagick start is slow on a busy machine
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   fail "cmake --install failed: $(tail -n 5 "$work/install.log")"
 
 [ -s "$display_file" ] || fail "no Xvfb screen: $display_file is missing (the xvfb fixture's)"
-export DISPLAY=:$(head -n1 "$display_file")
-# Xvfb has only its built-in "fixed" font for the window manager's labels.
-evilwm -fn fixed 2>"$work/wm.err" &
-wm_pid=$!
+DISPLAY=:$(head -n1 "$display_file")
+export DISPLAY
 # SDL looks for the window manager once, as it starts: a program started
 # before the manager has announced itself takes the screen for one without,
 # and its forced focus then races the manager's reparenting (BadMatch).
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll 10 wm_ready || fail "evilwm did not start: $(cat "$work/wm.err")"
+wm_start "$work" || fail "no window manager"
 
 # play EXPECTED_SIZE ARGS...: starts the launcher, waits for its window to be
 # shown at EXPECTED_SIZE with a scene in it, ends it with Escape.
@@ -70,7 +62,7 @@ play() {
   gone() { ! kill -0 "$demo_pid" 2>/dev/null; }
   poll 10 gone || fail "demo $*: still runs 10 s after Escape"
   wait "$demo_pid"; local status=$?
-  demo_pid=
+  demo_pid=''
   timeout 5 xdotool keyup Escape 2>/dev/null
   [ $status -eq 0 ] || fail "demo $*: ended with status $status: $(cat "$work/err")"
   echo "window_mode_test: demo $*: $geometry"

@@ -5,7 +5,8 @@
 //   Firefox:   Debian's firefox-esr, headless, through puppeteer-core over
 //              WebDriver BiDi; one browser, a fresh browser context a session
 //   WebKitGTK: the MiniBrowser through WebKitWebDriver (classic WebDriver,
-//              through selenium-webdriver), on an Xvfb screen
+//              through selenium-webdriver), on the Xvfb screen of the fixture
+//              "xvfb" (its display number in DEMO_XVFB_DISPLAY_FILE)
 import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key, Origin } from 'selenium-webdriver';
@@ -136,22 +137,14 @@ async function firefoxSession() {
   });
 }
 
-// One WebKitWebDriver for all sessions, on a free port, its browsers on a
-// screen of their own: an Xvfb that picks a free display and names it.
+// One WebKitWebDriver for all sessions, on a free port, its browsers on the
+// fixture's screen.
 let webkitDriver = null;
 async function startWebKitDriver() {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
-                     { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-  const display = await new Promise((resolve, reject) => {
-    let text = '';
-    xvfb.stdio[3].on('data', (d) => {
-      text += d;
-      if (text.includes('\n'))
-        resolve(`:${text.trim()}`);
-    });
-    xvfb.on('error', reject);
-    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended (status ${code}) before naming its display`)));
-  });
+  const displayFile = process.env.DEMO_XVFB_DISPLAY_FILE;
+  if (!displayFile || !existsSync(displayFile))
+    throw new Error(`no Xvfb screen: ${displayFile || 'DEMO_XVFB_DISPLAY_FILE'} is missing (the fixture xvfb starts it)`);
+  const display = `:${readFileSync(displayFile, 'utf8').trim()}`;
   const port = await new Promise((resolve) => {
     const probe = createServer().listen(0, '127.0.0.1', () => {
       const p = probe.address().port;
@@ -164,7 +157,7 @@ async function startWebKitDriver() {
     child.on('spawn', resolve);
     child.on('error', reject);
   });
-  const stop = () => { child.kill(); xvfb.kill(); };
+  const stop = () => { child.kill(); };
   // Ended with the tests, whichever way they end.
   process.on('exit', stop);
   return { url: `http://127.0.0.1:${port}`, stop };

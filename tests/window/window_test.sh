@@ -17,35 +17,22 @@ set -uo pipefail
 mode=$1 demo=$2 run_dir=$3 close_window=$4 source_dir=$5
 
 fail() { echo "window_test ($mode): $*" >&2; exit 1; }
+. "$source_dir/tests/toolkit.sh"
 
 # What the test needs: tools/install-deps.sh test installs it.
-for tool in Xvfb xdotool import; do
+for tool in xdotool import; do
   command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
 done
 for f in $("$source_dir/tools/data_files.sh"); do
   [ -f "$run_dir/$f" ] || fail "$run_dir lacks $f (build the assets target)"
 done
 
-work=$(mktemp -d /tmp/window-test-XXXXXX)
-xvfb_pid='' demo_pid=''
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  [ -n "$demo_pid" ] && wait "$demo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap "exit 1" TERM INT HUP
-
-. "$source_dir/tests/poll.sh"
-
-# Xvfb picks a free display itself and writes its number.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
+scratch window-test || fail "no scratch folder"
+work=$REPLY
+demo_pid=''
+at_exit 'screen_stop "$work"'
+at_exit 'stop $demo_pid'
+screen_start "$work" 800x600 || fail "no screen"
 
 # Line-buffered, so that the frame report can be read while the demo runs
 # (written to a file, standard output would come out only at the end).
@@ -118,7 +105,7 @@ limit=10
 poll $limit gone || fail "the demo still runs $limit s after it was asked to end"
 ended_after=$(($(now_ms) - asked))
 wait "$demo_pid"; status=$?
-demo_pid=
+demo_pid=''
 [ $status -eq 0 ] || fail "the demo ended with status $status: $(cat "$work/err")"
 if [ "$mode" = streams ]; then
   echo "window_test ($mode): descriptors 0, 1 and 2 on /dev/null, scene shown $shown_after ms after the start," \

@@ -17,7 +17,7 @@ check() { # what command...: the failure "what" unless the command succeeds
   shift
   "$@" || failures+=("$what")
 }
-[ -f "$exe" ] || fail "it is missing (the \"demo_exe\" fixture builds it)"
+[ -f "$exe" ] || fail "it is missing (the Windows tree's build makes it)"
 rm -rf "$scratch" && mkdir -p "$scratch"
 
 size=$(stat -c %s "$exe")
@@ -71,7 +71,7 @@ S2005=http://schemas.microsoft.com/SMI/2005/WindowsSettings S2016=http://schemas
 el() { printf "*[local-name()='%s' and namespace-uri()='%s']" "$1" "$2"; }
 xpath() { xmllint --xpath "$1" "$scratch/manifest.xml" 2>/dev/null || true; }
 if errors=$(xmllint --noout "$scratch/manifest.xml" 2>&1); then
-  settings=/*/$(el application $V3)/$(el windowsSettings $V3)
+  settings="/*/$(el application $V3)/$(el windowsSettings $V3)"
   dpi_awareness=$(xpath "string($settings/$(el dpiAwareness $S2016))")
   dpi_aware=$(xpath "string($settings/$(el dpiAware $S2005))")
   windows_10=$(xpath "boolean(/*/$(el compatibility $COMPAT)/$(el application $COMPAT)/$(el supportedOS $COMPAT)[@Id='{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}'])")

@@ -24,24 +24,24 @@
 #                 the native build does, its frame report written
 # Every wait is a poll for what the program shows with a deadline.
 #
-# Environment: DEMO_FOLDER (the demo_exe fixture's folder), DEMO_LAUNCHER
+# Environment: DEMO_FOLDER (the tree's demo/), DEMO_LAUNCHER
 # (double_click.exe), WINEPREFIX (the "wine_prefix" fixture's),
 # DEMO_XVFB_DISPLAY_FILE, DEMO_NATIVE_STILLS (the "native_stills" fixture's),
-# CLOSE_WINDOW, TIMELINE_VALUES, DEMO_RUN_DIR (the native build's data),
-# SCRATCH (this part's own folder, emptied first).
+# CLOSE_WINDOW, CONSTANT_SOUNDS, TIMELINE_VALUES, DEMO_RUN_DIR (the native
+# build's data), SCRATCH (this part's own folder, emptied first).
 #   wine_test.sh PART
 set -euo pipefail
 part=${1:-}
 fail() { echo "tests/windows/wine_test.sh $part: $*" >&2; exit 1; }
-for v in DEMO_FOLDER DEMO_LAUNCHER WINEPREFIX DEMO_XVFB_DISPLAY_FILE DEMO_NATIVE_STILLS CLOSE_WINDOW TIMELINE_VALUES DEMO_RUN_DIR SCRATCH; do
+for v in DEMO_FOLDER DEMO_LAUNCHER WINEPREFIX DEMO_XVFB_DISPLAY_FILE DEMO_NATIVE_STILLS CLOSE_WINDOW CONSTANT_SOUNDS \
+  TIMELINE_VALUES DEMO_RUN_DIR SCRATCH; do
   [ -n "${!v:-}" ] || fail "$v is not set (tests/windows/CMakeLists.txt sets it)"
 done
-[ -x "$DEMO_FOLDER/demo.exe" ] || fail "no $DEMO_FOLDER/demo.exe (the \"demo_exe\" fixture builds it)"
+[ -x "$DEMO_FOLDER/demo.exe" ] || fail "no $DEMO_FOLDER/demo.exe (the tree's build makes it)"
 [ -s "$DEMO_XVFB_DISPLAY_FILE" ] || fail "no Xvfb display in $DEMO_XVFB_DISPLAY_FILE (the \"xvfb\" fixture starts it)"
-# shellcheck source=tests/poll.sh
-. "$(dirname "$0")/../poll.sh"
-# shellcheck source=tests/sdl2_runs.sh
+. "$(dirname "$0")/../toolkit.sh"
 . "$(dirname "$0")/../sdl2_runs.sh"
+declare compared_stills opening_after paras_cue timeline_end
 eval "$("$TIMELINE_VALUES")"
 
 scratch=$SCRATCH
@@ -54,22 +54,13 @@ wine=/usr/lib/wine/wine64
 exe=$DEMO_FOLDER/demo.exe
 
 demo_pid='' launcher_pid=''
-# Under set -e a failing kill or wait (a process already gone) would end the
-# trap and turn a passed run into a failed one: each is allowed to fail.
-cleanup() {
-  local pid
-  for pid in $demo_pid $launcher_pid; do kill "$pid" 2>/dev/null || true; done
-  for pid in $demo_pid $launcher_pid; do wait "$pid" 2>/dev/null || true; done
-}
-trap cleanup EXIT
-trap "exit 1" TERM INT HUP
+at_exit 'stop $demo_pid $launcher_pid'
 
 # demo.exe and its data in a folder of their own, started from another one.
 copy() { rm -rf "$1" && mkdir -p "$1" && cp -r "$DEMO_FOLDER/." "$1/"; }
 headless() { (cd "$scratch" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $wine "$@"); }
 # Windows' C library ends each line written in text mode with CR LF.
 unix_lines() { local f; for f in "$@"; do tr -d '\r' <"$f" >"$f.lf" && mv "$f.lf" "$f"; done; }
-window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
 
 compare_stills() { # seed readings
   local seed=$1 readings=$2 dir=$scratch/stills-$1 native=$DEMO_NATIVE_STILLS/seed-$1
@@ -77,7 +68,7 @@ compare_stills() { # seed readings
   mkdir -p "$dir/wine"
   headless "$exe" --still "$readings" --seed "$seed" --out-dir "$dir/wine" >"$dir/out" 2>"$dir/err" ||
     fail "stills at seed $seed: status $?: $(cat "$dir/err")"
-  same_stills "$native" "$dir/wine" "$seed" "$readings" "$dir/err"
+  same_stills "$native" "$dir/wine" "$seed" "$readings" "$dir/err" || fail "$REPLY"
   echo "stills at seed $seed, $readings: 0 pixels differ"
 }
 
@@ -105,16 +96,18 @@ fault() { # file how expected-stream expected-line
 # The launcher starts demo.exe as Explorer does and writes what the message
 # box said ("box: LINE") and the exit status ("status: N") to its report.
 winpath() { local p=${1//\//\\}; echo "Z:$p"; }
-double_click() { # demo.exe-folder, demo.exe's options; SDL's drivers from $drivers
+double_click() { # SDL's drivers (NAME=VALUE,...), demo.exe's folder, demo.exe's options
+  local drivers
+  IFS=, read -ra drivers <<<"$1"
   rm -f "$scratch/report"
-  (cd "$scratch" && exec env $drivers $wine "$DEMO_LAUNCHER" "$(winpath "$scratch/report")" 120 \
-    "$(winpath "$1/demo.exe")" "${@:2}") >"$scratch/launcher.out" 2>&1 &
+  (cd "$scratch" && exec env "${drivers[@]}" $wine "$DEMO_LAUNCHER" "$(winpath "$scratch/report")" 120 \
+    "$(winpath "$2/demo.exe")" "${@:3}") >"$scratch/launcher.out" 2>&1 &
   launcher_pid=$!
 }
 saw() { # what expected-status expected-box-text
   local status=0 want
   wait "$launcher_pid" || status=$?
-  launcher_pid=
+  launcher_pid=''
   [ $status -eq 0 ] || fail "double-clicked, $1: the launcher ended with $status: $(cat "$scratch/report" "$scratch/launcher.out" 2>/dev/null)"
   unix_lines "$scratch/report"
   want=$( ([ -z "$3" ] || printf 'box: %s\n' "$3") && echo "status: $2")
@@ -129,20 +122,18 @@ saw() { # what expected-status expected-box-text
 # levels (tests/sdl2_runs.sh).
 played=$scratch/played
 start_playing() {
-  [ -d "$played" ] || { copy "$played" && constant_sounds "$played/data"; }
+  [ -d "$played" ] || { copy "$played" && "$CONSTANT_SOUNDS" "$played/data"; }
   rm -f "$scratch/audio.raw"
   (SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$scratch/audio.raw" DEMO_SOUND_LOG=1 \
     exec $wine "$played/demo.exe" "$@") >"$scratch/play.out" 2>"$scratch/play.err" &
   demo_pid=$!
   started=$(now_ms)
 }
-running() { kill -0 "$demo_pid" 2>/dev/null; }
-gone() { ! running; }
 close_demo() { # what: sends the close message to the window found, waits for the end and status 0
   "$CLOSE_WINDOW" "$(head -n1 "$scratch/window")" || fail "$1: cannot send the close message"
-  poll 10 gone || fail "$1: the demo still runs 10 s after the close message"
+  poll 10 toolkit_gone "$demo_pid" || fail "$1: the demo still runs 10 s after the close message"
   wait "$demo_pid" || fail "$1: status $?: $(cat "$scratch/play.err")"
-  demo_pid=
+  demo_pid=''
 }
 
 # The first window of a Wine session waits for Wine's desktop to start, before
@@ -151,44 +142,47 @@ close_demo() { # what: sends the close message to the window found, waits for th
 # stays for the run that is measured.
 warm_desktop() {
   start_playing --window
-  poll 60 window || fail "no window came up as Wine's desktop started: $(cat "$scratch/play.err")"
+  poll 60 find_window "$scratch/window" || fail "no window came up as Wine's desktop started: $(cat "$scratch/play.err")"
   close_demo "as Wine's desktop started"
 }
 
 play() { # alone|escape|close, demo.exe's options
-  local mode=$1
+  local mode=$1 status
   shift
   start_playing "$@"
-  played_to_end "$mode"
+  played_to_end "$mode" "$demo_pid" "$started" "$scratch" || fail "$mode: $REPLY"
+  read -r shown ended status <<<"$REPLY"
+  demo_pid=''
   unix_lines "$scratch/play.out" "$scratch/play.err"
   [ "$mode" = escape ] && xdotool keyup Escape
-  [ $status -eq 0 ] || fail "$mode: status $status: $(cat "$scratch/play.err")"
+  [ "$status" -eq 0 ] || fail "$mode: status $status: $(cat "$scratch/play.err")"
   # The device played the first alone, then both mixed.
   heard_both "$scratch/audio.raw" || fail "$mode: the device did not play the first sound alone and then both"
   first=$(sed -n 's/^sound 0 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
   second=$(sed -n 's/^sound 1 starts at \([0-9]*\) ms$/\1/p' "$scratch/play.err")
 }
 
+# A fault row double-clicked: the native line in a message box, status 0.
+dummy_drivers=SDL_VIDEODRIVER=dummy,SDL_AUDIODRIVER=dummy
+double_clicked_fault() { # file how stream line
+  break_file "$1" "$2"
+  double_click "$dummy_drivers" "$broken" --still 20000 --seed 1 --out-dir "$scratch/out"
+  saw "$1 $2" 0 "$4"
+}
+
 case $part in
   stills)
-    all_stills ;;
+    for seed in $(still_seeds); do compare_stills "$seed" "$compared_stills"; done ;;
   faults)
-    all_faults
+    fault_rows fault
     echo "missing and broken data files: the native messages" ;;
   double_click)
-    drivers="SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
-    stills=(--still 20000 --seed 1 --out-dir "$scratch/out")
     mkdir -p "$scratch/out"
-    for row in "${fault_rows[@]}"; do
-      IFS='|' read -r file how stream line <<<"$row"
-      break_file "$file" "$how"
-      double_click "$broken" "${stills[@]}"
-      saw "$file $how" 0 "$line"
-    done
+    fault_rows double_clicked_fault
     copy "$broken"
-    double_click "$broken" "${stills[@]}"
+    double_click "$dummy_drivers" "$broken" --still 20000 --seed 1 --out-dir "$scratch/out"
     saw "good data" 0 ""
-    double_click "$broken" --bogus
+    double_click "$dummy_drivers" "$broken" --bogus
     saw "an unknown option" 2 "demo: unknown option \"--bogus\" (demo --help lists the options)"
     echo "double-clicked: the native messages in a message box, the native statuses; none with good data" ;;
   escape)
@@ -200,17 +194,19 @@ case $part in
   alone)
     warm_desktop
     play alone
-    check_alone
+    check_alone "$first" "$second" "$scratch/play.out" "$opening_after" "$paras_cue" "$timeline_end" ||
+      fail "alone: $REPLY: $(cat "$scratch/play.err")"
+    read -r reports good average min max last <<<"$REPLY"
     echo "played full screen, left alone: the window after $shown ms; $average frames a second ($min to $max," \
       "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock" ;;
   double_click_played)
-    # With no options, as a user starts it: played full screen, with a data
-    # file missing, until its window is closed; then the message box.
-    IFS='|' read -r file how stream line <<<"${fault_rows[3]}"
+    # With no options, as a user starts it: played full screen, with the
+    # music missing, until its window is closed; then the message box.
+    file=data/sample.ogg how=missing
+    fault_line "$file" "$how" && line=$REPLY
     break_file "$file" "$how"
-    drivers="SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy"
-    double_click "$broken"
-    poll 60 window || fail "double-clicked and played: no window came up: $(cat "$scratch/launcher.out")"
+    double_click SDL_RENDER_DRIVER=software,SDL_AUDIODRIVER=dummy "$broken"
+    poll 60 find_window "$scratch/window" || fail "double-clicked and played: no window came up: $(cat "$scratch/launcher.out")"
     "$CLOSE_WINDOW" "$(head -n1 "$scratch/window")" || fail "cannot send the close message"
     saw "played, $file $how" 0 "$line"
     echo "double-clicked and played, $file $how: its window closed, then the message box, and status 0" ;;
@@ -227,29 +223,28 @@ case $part in
         fail "wineserver did not start again: $(cat "$scratch/wineserver.log")"
     }
     session add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 120 /f
-    trap 'cleanup; session delete "HKCU\Control Panel\Desktop" /v LogPixels /f' EXIT
+    at_exit 'session delete "HKCU\Control Panel\Desktop" /v LogPixels /f'
     start_playing --window
-    poll 60 window || fail "no window came up: $(cat "$scratch/play.err")"
+    poll 60 find_window "$scratch/window" || fail "no window came up: $(cat "$scratch/play.err")"
     size=$(xwininfo -id "$(head -n1 "$scratch/window")" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
     close_demo "at 125 %"
     [ "$size" = 1000x750 ] || fail "the window is $size pixels, not 1000x750"
     echo "at a display scale of 125 %: the window is $size pixels" ;;
   x_gone)
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.err" &
-    xvfb_pid=$!
-    trap 'cleanup; kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-    poll 10 test -s "$scratch/display" || fail "Xvfb did not start: $(cat "$scratch/xvfb.err")"
-    DISPLAY=:$(head -n1 "$scratch/display") start_playing --window
-    DISPLAY=:$(head -n1 "$scratch/display") poll 60 window || fail "no window came up: $(cat "$scratch/play.err")"
+    at_exit 'screen_stop "$scratch/x"'
+    screen_start "$scratch/x" 800x600 || fail "no X server of its own"
+    start_playing --window
+    poll 60 find_window "$scratch/window" || fail "no window came up: $(cat "$scratch/play.err")"
+    running() { kill -0 "$demo_pid" 2>/dev/null; }
     reported() { grep -cvx moi "$scratch/play.out" || true; }
     three_reports() { ! running || [ "$(reported)" -ge 6 ]; }
     poll 60 three_reports || fail "$(reported) lines of the frame report in the output 60 s into the run"
     running || fail "demo.exe ended before three frame reports reached its output as it ran: $(cat "$scratch/play.err")"
-    kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null || true
-    poll 10 gone || fail "demo.exe still runs 10 s after its X server ended"
+    screen_stop "$scratch/x"
+    poll 10 toolkit_gone "$demo_pid" || fail "demo.exe still runs 10 s after its X server ended"
     status=0
     wait "$demo_pid" || status=$?
-    demo_pid=
+    demo_pid=''
     unix_lines "$scratch/play.out" "$scratch/play.err"
     [ $status -eq 1 ] || fail "status $status after the X server ended, not 1: $(cat "$scratch/play.err")"
     grep -q '^X connection to :[0-9]* broken' "$scratch/play.err" || fail "no word of the X server's end: $(cat "$scratch/play.err")"

@@ -13,7 +13,7 @@ build=$(cd "${1:-build}" && pwd)
 other=${2:-}
 data="$build/run"
 # The run's length in seconds (run_seconds), as timeline.h gives it.
-run_seconds=0
+declare run_seconds
 eval "$("$build/tools/timeline/timeline_values")"
 scratch=$(mktemp -d "${TMPDIR:-/dev/shm}/export-speed-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT

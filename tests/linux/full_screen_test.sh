@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The portable build's demo (the fixture demo_linux's folder) started
+# The portable build's demo (the tree's demo/) started
 # with no options on a 1920x1080x24 Xvfb screen, with no window manager
 # ("bare", as a kiosk started with xinit is) or with one ("wm", evilwm), and
 # with this machine's OpenGL ("opengl") or none ("none": SDL is given
@@ -18,24 +18,19 @@ set -uo pipefail
 mode=$1 gl=$2 dir=$3 constant_sounds=$4
 
 fail() { echo "full_screen_test ($mode, $gl): $*" >&2; exit 1; }
+. "$(dirname "$0")/../toolkit.sh"
 # What the test needs: tools/install-deps.sh test installs it.
-for tool in Xvfb xwininfo xprop xev import evilwm; do
+for tool in xwininfo xprop xev import; do
   command -v $tool >/dev/null || fail "$tool is missing (tools/install-deps.sh test installs it)"
 done
-[ -x "$dir/demo" ] || fail "$dir/demo is not built (the fixture demo_linux: platforms/linux/build.sh)"
-. "$(dirname "$0")/../poll.sh"
+[ -x "$dir/demo" ] || fail "$dir/demo is not built (the \"linux\" preset's build makes it)"
 
-work=$(mktemp -d /tmp/full-screen-test-XXXXXX)
-xvfb_pid= wm_pid= xev_pid= demo_pid=
-cleanup() {
-  [ -n "$demo_pid" ] && kill "$demo_pid" 2>/dev/null && wait "$demo_pid" 2>/dev/null
-  [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null && wait "$xev_pid" 2>/dev/null
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap "exit 1" TERM INT HUP
+scratch full-screen-test || fail "no scratch folder"
+work=$REPLY
+demo_pid=''
+at_exit 'screen_stop "$work"'
+at_exit 'wm_stop "$work"'
+at_exit 'stop $demo_pid'
 export MAGICK_THREAD_LIMIT=1 # each ImageMagick start is slow on a busy machine
 cp -r "$dir" "$work/demo" && "$constant_sounds" "$work/demo/data" || fail "cannot make the copy to play in $work"
 
@@ -43,27 +38,21 @@ cp -r "$dir" "$work/demo" && "$constant_sounds" "$work/demo/data" || fail "canno
 screen_w=1920 screen_h=1080
 picture_h=$screen_h picture_w=$((screen_h * 4 / 3))
 picture_x=$(((screen_w - picture_w) / 2))
-Xvfb -displayfd 3 -screen 0 ${screen_w}x${screen_h}x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.err" &
-xvfb_pid=$!
-poll 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.err")"
-export DISPLAY=:$(head -n1 "$work/display")
+screen_start "$work" ${screen_w}x${screen_h} || fail "no screen"
 
 # SDL asks once, as it starts, whether a window manager runs: it must have
 # announced itself before the demo starts.
-wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 if [ "$mode" = wm ]; then
-  evilwm -fn fixed 2>"$work/wm.err" &
-  wm_pid=$!
-  poll 10 wm_ready || fail "evilwm did not start: $(cat "$work/wm.err")"
+  wm_start "$work" || fail "no window manager"
 else
-  ! wm_ready || fail "a window manager runs on the new screen"
+  ! toolkit_wm_ready || fail "a window manager runs on the new screen"
 fi
 
 # Every window mapped on the screen (the manager's frame in place of the
 # demo's own), a MapNotify line each. xev listens once it has seen a
 # property of the screen change.
 xev -root -event substructure -event property >"$work/xev" 2>&1 &
-xev_pid=$!
+at_exit "stop $!"
 xev_ready() {
   xprop -root -f DEMO_TEST_MARK 8s -set DEMO_TEST_MARK "$(now_ms)" && grep -q '^PropertyNotify' "$work/xev"
 }

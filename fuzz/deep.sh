@@ -7,7 +7,7 @@
 # decoders and not only in the program's own code. Not part of ./test.sh: it
 # fetches sources and runs for hours. docs/faults.md has the figures.
 #
-#   tools/fuzz_deep.sh [--build-only] [SECONDS]
+#   fuzz/deep.sh [--build-only] [SECONDS]
 #
 # Everything goes under build-fuzz-deep/: the sources and their builds
 # (src/), the libraries (prefix/), the targets (targets/), and a campaign of

@@ -5,14 +5,11 @@
 // the bounds below let through only the encoder's own loss.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { createRequire } from 'node:module';
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { join } from 'node:path';
-
-const require = createRequire(join(process.env.WEB_TESTS, 'package.json'));
-const { chromium } = require('playwright-core');
-const { PNG } = require('pngjs');
+import { chromium } from 'playwright-core';
+import { PNG } from 'pngjs';
 
 const VIDEO = process.env.VIDEO, FRAMES = process.env.FRAMES;
 const FIRST = Number(process.env.FIRST_READING);
