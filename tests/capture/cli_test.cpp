@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -339,6 +341,58 @@ TEST(Command, StillsReadBackAsTheGoldenFrames)
         EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(at))), golden_digest(CAPTURE_GOLDEN_FILE, at))
             << still_name(at);
     fs::remove_all(start);
+}
+
+// The capture's peak resident memory in MB, for `args`; its exit status
+// through `status`.
+static long capture_peak_mb(const std::vector<std::string>& args, const std::string& io, int& status)
+{
+    std::string cmd = "exec '" CAPTURE_PATH "'";
+    for (const std::string& a : args)
+        cmd += " '" + a + "'";
+    cmd += " >'" + io + "/out' 2>'" + io + "/err'";
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)NULL);
+        _exit(127);
+    }
+    struct rusage used = {};
+    int raw = 0;
+    while (wait4(pid, &raw, 0, &used) < 0 && errno == EINTR) {
+    }
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return used.ru_maxrss / 1024;
+}
+
+// A still of every frame of the run, every reading asked for twice: each
+// still is written once, as its frame comes, so the memory held does not
+// grow with the list (keeping every frame would take 4.4 GB). Under
+// AddressSanitizer the capture holds more: its shadow, and the quarantine
+// of freed memory (256 MB).
+#if defined(__SANITIZE_ADDRESS__)
+static const long most_mb = 1000;
+#else
+static const long most_mb = 200;
+#endif
+TEST(Command, StillsOfEveryFrameTakeLittleMemory)
+{
+    std::string io = scratch("every"), out = io + "/stills", list;
+    for (Uint32 at = 0; at <= last_frame; at += 40)
+        list += std::to_string(at) + ",";
+    list += list.substr(0, list.size() - 1);
+    int status = 0;
+    long peak = capture_peak_mb({"--data", fixture_dir(), "--still", list, "--out-dir", out}, io, status);
+    std::string err = slurp(io + "/err");
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_LT(peak, most_mb) << "MB at the peak";
+    EXPECT_EQ(names_in(out).size(), (size_t)run_frames);
+    size_t said = 0;
+    for (size_t at = 0; (at = err.find("capture: " + out + "/still-", at)) != std::string::npos; at++)
+        said++;
+    EXPECT_EQ(said, (size_t)run_frames) << "each still named once";
+    EXPECT_EQ(pixel_digest(read_still(out + "/still-03000.png")), golden_digest(3000));
+    EXPECT_EQ(pixel_digest(read_still(out + "/still-20000.png")), golden_digest(20000));
+    fs::remove_all(io);
 }
 
 // The whole timeline as frames and sound: one PNG per 40 ms from 0 to the
@@ -682,30 +736,132 @@ static std::string temporary_of(const std::string& dir, const std::string& targe
     return "";
 }
 
+// However ffmpeg fails, the capture ends with one line that names the file
+// and why, leaves the earlier file as it was and no temporary, and ends
+// ffmpeg. A failure before the end ends the run in its first frames (before
+// the demo's first frame report): ffmpeg takes at most a few frames it does
+// not read.
 TEST(Output, FailedVideoKeepsTheEarlierFile)
 {
     struct {
         const char* what;
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string reason; // after "ffmpeg could not write it: "
+        bool run_ends_early;
     } cases[] = {
-        {"ffmpeg fails at once", "echo partial >\"$last\"; echo 'fake ffmpeg: no' >&2; exit 1",
-         "ffmpeg stopped taking frames"},
-        {"ffmpeg takes everything, then fails",
-         "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1",
-         "ffmpeg failed while encoding"},
+        {"ffmpeg exits at once, saying why",
+         "echo partial >\"$last\"; echo 'fake ffmpeg: no codec here' >&2; exit 1", "no codec here", true},
+        {"ffmpeg exits at once, silent", "exit 1", "it stopped taking frames", true},
+        // What ffmpeg does when the disk fills: it says so and stops reading,
+        // waiting for more sound, without exiting.
+        {"ffmpeg says it cannot write, then waits",
+         "echo $$ >\"${0%/*}/pid\"; echo 'av_interleaved_write_frame(): No space left on device' >&2; exec sleep 600",
+         "No space left on device", true},
+        {"ffmpeg takes everything, then exits silently with status 1",
+         "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1", "it exited with status 1",
+         false},
+        {"ffmpeg takes everything, says why, and exits with status 0",
+         "cat <&3 >/dev/null & cat >/dev/null; wait; echo 'Error writing trailer of x: Disk quota exceeded' >&2",
+         "Disk quota exceeded", false},
     };
     for (auto& c : cases) {
         std::string ffmpeg = fake_ffmpeg(c.script), out = scratch("video");
         put_file(out + "/x.mp4", "earlier");
         command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"},
-                                           "PATH='" + ffmpeg + "':\"$PATH\"");
+                                           "PATH='" + ffmpeg + "':\"$PATH\" timeout 120");
         EXPECT_EQ(r.status, 1) << c.what << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+        std::string line = "capture: " + out + "/x.mp4: ffmpeg could not write it: " + c.reason + "\n";
+        EXPECT_TRUE(r.err.size() >= line.size() && r.err.compare(r.err.size() - line.size(), line.size(), line) == 0)
+            << c.what << "\n" << r.err;
+        if (c.run_ends_early) {
+            EXPECT_EQ(r.out, "") << c.what;
+        }
         EXPECT_EQ(slurp(out + "/x.mp4"), "earlier") << c.what;
         EXPECT_EQ(names_in(out), std::vector<std::string>{"x.mp4"}) << c.what;
+        pid_t waiting = (pid_t)atoi(slurp(ffmpeg + "/pid").c_str());
+        if (waiting > 0) {
+            EXPECT_NE(kill(waiting, 0), 0) << c.what << ": ffmpeg (pid " << waiting << ") still runs";
+        }
         fs::remove_all(ffmpeg);
         fs::remove_all(out);
+    }
+}
+
+// The last clock second the demo's frame report gave, 0 before its first.
+static int last_reported_second(const std::string& report)
+{
+    std::istringstream in(report);
+    int second = 0;
+    for (std::string frames, at; std::getline(in, frames) && std::getline(in, at);)
+        second = atoi(at.c_str());
+    return second;
+}
+
+// A full disk, as a small filesystem of the test's own (a tmpfs mounted in a
+// user and mount namespace of its own, which an ordinary account may make):
+// each output ends the capture at the write that fails, with one line that
+// names the file and the reason, and leaves the earlier files as they were
+// and no temporary. ffmpeg, on a failed write, says so and stops reading
+// without exiting: a capture that waited on it would never end (the run is
+// given two minutes).
+TEST(Output, FullDiskEndsTheCaptureAtOnce)
+{
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
+    const std::string full = ": No space left on device\n";
+    struct {
+        std::vector<std::string> args; // the disk's folder is DISK
+        std::vector<std::string> earlier;
+        std::string line_starts, line_ends; // the last line of standard error, DISK for the folder
+    } cases[] = {
+        {{"--out", "DISK/x.mp4"}, {"x.mp4"}, "capture: DISK/x.mp4: ffmpeg could not write it", full},
+        {{"--lossless", "DISK/x.mkv"}, {"x.mkv"}, "capture: DISK/x.mkv: ffmpeg could not write it", full},
+        {{"--png", "DISK/frames"}, {"frames/frame-00000.png", "frames/sound.wav"}, "capture: DISK/frames/frame-",
+         ".png: cannot write" + full},
+        {{"--still", "3000,4300,20000,30000", "--out-dir", "DISK/stills"}, {"stills/still-03000.png"},
+         "capture: DISK/stills/still-", ".png: cannot write" + full},
+    };
+    for (auto& c : cases) {
+        std::string io = scratch("full"), disk = io + "/disk";
+        fs::create_directories(disk);
+        auto on_disk = [&](std::string text) {
+            for (size_t at; (at = text.find("DISK")) != std::string::npos;)
+                text.replace(at, 4, disk);
+            return text;
+        };
+        std::string script = "mount -t tmpfs -o size=1m tmpfs '" + disk + "' || exit 99\n";
+        for (const std::string& f : c.earlier)
+            script += "mkdir -p \"$(dirname '" + disk + "/" + f + "')\" && echo earlier >'" + disk + "/" + f + "'\n";
+        script += "timeout 120 '" CAPTURE_PATH "' --data '" + fixture_dir() + "'";
+        for (const std::string& a : c.args)
+            script += " '" + on_disk(a) + "'";
+        script += " >'" + io + "/out' 2>'" + io + "/err'; echo $? >'" + io + "/status'\n";
+        script += "cd '" + disk + "' && find . -type f -printf '%P\\n' | LC_ALL=C sort >'" + io + "/listing'\n";
+        for (const std::string& f : c.earlier)
+            script += "cat '" + disk + "/" + f + "' >>'" + io + "/earlier'\n";
+        put_file(io + "/script.sh", script);
+        command_result r = shell("unshare --user --map-root-user --mount sh '" + io + "/script.sh'");
+        std::string what = c.args[0];
+        ASSERT_EQ(r.status, 0) << what << ": no small filesystem of the test's own (unshare --user "
+                                          "--map-root-user --mount, then mount -t tmpfs): " << r.err;
+        std::string err = slurp(io + "/err");
+        EXPECT_EQ(slurp(io + "/status"), "1\n") << what << "\n" << err;
+        size_t last = err.rfind('\n', err.size() - 2);
+        std::string line = err.substr(last == std::string::npos ? 0 : last + 1);
+        std::string starts = on_disk(c.line_starts);
+        EXPECT_TRUE(line.rfind(starts, 0) == 0 && line.size() >= c.line_ends.size() &&
+                    line.compare(line.size() - c.line_ends.size(), c.line_ends.size(), c.line_ends) == 0)
+            << what << ": the last line is not " << starts << "..." << c.line_ends << "\n" << err;
+        std::string listing;
+        for (const std::string& f : c.earlier)
+            listing += f + "\n";
+        EXPECT_EQ(slurp(io + "/listing"), listing) << what;
+        std::string earlier;
+        for (size_t i = 0; i < c.earlier.size(); i++)
+            earlier += "earlier\n";
+        EXPECT_EQ(slurp(io + "/earlier"), earlier) << what;
+        EXPECT_LT(last_reported_second(slurp(io + "/out")), (int)(timeline_end / 1000))
+            << what << ": the run went on to the end";
+        fs::remove_all(io);
     }
 }
 
