@@ -390,8 +390,10 @@ TEST(Command, StillsOfEveryFrameTakeLittleMemory)
     for (size_t at = 0; (at = err.find("capture: " + out + "/still-", at)) != std::string::npos; at++)
         said++;
     EXPECT_EQ(said, (size_t)run_frames) << "each still named once";
-    EXPECT_EQ(pixel_digest(read_still(out + "/still-03000.png")), golden_digest(3000));
-    EXPECT_EQ(pixel_digest(read_still(out + "/still-20000.png")), golden_digest(20000));
+    for (const char* name : {"hat-at-rest", "circles"})
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(reading_at(name)))),
+                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name)))
+            << name;
     fs::remove_all(io);
 }
 
