@@ -26,6 +26,29 @@ const driven = stills.length > 0 || params.has('bench');
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
+
+// The picture is scaled sharp: the frame's canvas (800 x 600, the program's
+// pixels) is drawn into the canvas on top of it at a whole factor by nearest
+// neighbour, the smallest factor that reaches the picture's size in the
+// screen's pixels, and the browser scales that down to the picture's place
+// with its smoothing (a factor that fits exactly is nearest alone). Nearest
+// alone at the usual 1.8 times (1920 x 1080) draws some rows and columns
+// twice as wide as their neighbours; the browser's smoothing alone smears the
+// second scene's one-pixel patterns, the circles' dots and the dissolve's
+// holes.
+const shown = document.getElementById('shown');
+const shownContext = shown.getContext('2d');
+function showSharp() {
+  const pixels = canvas.getBoundingClientRect().width * devicePixelRatio;
+  const factor = Math.max(1, Math.ceil(pixels / canvas.width - 1e-6));
+  if (shown.width !== factor * canvas.width) {
+    shown.width = factor * canvas.width;
+    shown.height = factor * canvas.height;
+  }
+  shownContext.imageSmoothingEnabled = false;
+  shownContext.drawImage(canvas, 0, 0, shown.width, shown.height);
+}
+addEventListener('resize', showSharp);
 const startCard = document.getElementById('start');
 const endCard = document.getElementById('end');
 const messages = document.getElementById('messages');
@@ -86,7 +109,9 @@ function programLine(text, isError) {
     const line = document.createElement('div');
     line.textContent = text;
     messages.appendChild(line);
+    return line;
   }
+  return null;
 }
 
 let audio = null;
@@ -294,6 +319,7 @@ const page = {
     if (!image || image.data.buffer !== memory || image.data.byteOffset !== at || image.width !== w || image.height !== h)
       image = new ImageData(new Uint8ClampedArray(memory, at, w * h * 4), w, h);
     context.putImageData(image, 0, 0);
+    showSharp();
     const now = performance.now();
     demo.frames.push(now);
     if (demo.frames.length > 3000)
@@ -576,7 +602,10 @@ function start() {
   asked = true;
   if (!audio) {
     audio = demo.audio = window.earlyGesture ? window.earlyGesture.audio : new AudioContext();
-    audio.addEventListener('statechange', () => clock.changed());
+    audio.addEventListener('statechange', () => {
+      clock.changed();
+      soundStateChanged();
+    });
   }
   audio.resume();
   note('start', '');
@@ -600,6 +629,21 @@ function toggleFullscreen() {
       if (navigator.keyboard && navigator.keyboard.lock)
         navigator.keyboard.lock(['Escape']).catch(() => {});
     }).catch(() => {});
+  }
+}
+
+// The browser stopping the sound of a run that the page did not stop (a
+// call, a phone's lock, the sound device gone) is said on the page and the
+// console once each time; the picture waits for the sound (clock.js).
+// The line goes once the sound runs again.
+let soundStopLine = null;
+function soundStateChanged() {
+  if (audio.state === 'running') {
+    if (soundStopLine)
+      soundStopLine.remove();
+    soundStopLine = null;
+  } else if (!soundStopLine && !suspendedHidden && document.body.classList.contains('playing')) {
+    soundStopLine = programLine(`demo: the browser stopped the sound (${audio.state}): the picture waits for it; a touch or a key resumes it`, false);
   }
 }
 
@@ -664,10 +708,12 @@ function drawPoster() {
   context.drawImage(poster, 0, 0, canvas.width, canvas.height);
   context.fillStyle = `rgba(0, 0, 0, ${1 - POSTER_LIGHT})`;
   context.fillRect(0, 0, canvas.width, canvas.height);
+  showSharp();
   demo.posterDrawn = true;
 }
 
 context.fillRect(0, 0, canvas.width, canvas.height);
+showSharp();
 if (poster.complete)
   drawPoster();
 else
