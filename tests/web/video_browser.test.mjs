@@ -34,8 +34,8 @@ const MOST_SEEK_LATE = 400;
 // The sound as Chromium decodes it against the track the capture mixed (the
 // --png run's sound.wav), once aligned (AAC's encoder delay, which the MP4's
 // edit list takes away): AAC at 192 kbit/s keeps the waveform to 27 dB here;
-// a silent track, another stretch of the music or the channels swapped come
-// out near 0 dB or below.
+// a silent track comes out at 0 dB, the channels swapped at 6 dB, another
+// stretch of the music near 0 dB or below.
 const LEAST_SOUND_SNR = 20, MOST_SOUND_SHIFT = 4096;
 
 function page_html() {
