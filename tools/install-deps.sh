@@ -60,7 +60,7 @@ test=(
   "${windows[@]}"
   "${linux[@]}"
   libgtest-dev libbenchmark-dev
-  xvfb xdotool imagemagick libx11-dev evilwm x11-utils
+  xvfb xdotool imagemagick libx11-dev evilwm twm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc gcovr
   file lintian devscripts appstream desktop-file-utils zip unzip sox icoutils libxml2-utils
   pulseaudio pulseaudio-utils python3 clang-format shellcheck

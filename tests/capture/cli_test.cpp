@@ -1,7 +1,9 @@
 // The capture command as a user runs it: its options, its errors, and its
 // outputs on the fixture, checked against the golden digests.
+#include "command.h"
 #include "data_files.h"
 #include "fixture.h"
+#include "golden.h"
 #include "tools/capture/options.h"
 #include "runtime/scene_table.h"
 #include "tools/capture/stills.h"
@@ -29,7 +31,29 @@ namespace fs = std::filesystem;
 
 // The timeline's last frame, one past it and the frame after it, as arguments.
 static const std::string last = std::to_string(last_frame), past_last = std::to_string(last_frame + 1),
-                         after_last = std::to_string(last_frame + 40), stills_list = "0," + last + ",4300";
+                         after_last = std::to_string(last_frame + 40),
+                         stills_list = "0," + last + "," + std::to_string(still_split);
+
+// A row's reading, as an argument.
+static std::string reading(const char* name) { return std::to_string(reading_at(name)); }
+// A still's file name, and a PNG frame's.
+static std::string still_name(Uint32 at)
+{
+    char name[32];
+    snprintf(name, sizeof name, "still-%05u.png", (unsigned)at);
+    return name;
+}
+static std::string frame_name(Uint32 at)
+{
+    char name[32];
+    snprintf(name, sizeof name, "frame-%05u.png", (unsigned)(at / 40));
+    return name;
+}
+
+static std::string size_refused(const std::string& value)
+{
+    return "--size: \"" + value + "\" is not a frame size (WIDTHxHEIGHT, even numbers from 320x240 to 7680x4320)";
+}
 
 // Each refusal is the whole message: the option, and what it takes.
 TEST(Options, ParseTable)
@@ -63,6 +87,32 @@ TEST(Options, ParseTable)
         {{"--out", "x.mp4", "--scale", "4", "--crf", "51"}, "", capture_output::video},
         {{"--png", "d", "--scale", "2"}, "--scale goes with --out, the MP4", capture_output::video},
         {{"--lossless", "x.mkv", "--crf", "2"}, "--crf goes with --out, the MP4", capture_output::video},
+        {{"--out", "x.mp4", "--size", "1920x1080", "--fps", "50"}, "", capture_output::video},
+        {{"--size", "7680x4320", "--fps", "25"}, "", capture_output::video},
+        {{"--size", "320x240"}, "", capture_output::video},
+        {{"--size", "1921x1080"}, size_refused("1921x1080"), capture_output::video},
+        {{"--size", "1920x1081"}, size_refused("1920x1081"), capture_output::video},
+        {{"--size", "318x240"}, size_refused("318x240"), capture_output::video},
+        {{"--size", "7682x4320"}, size_refused("7682x4320"), capture_output::video},
+        {{"--size", "1920x4322"}, size_refused("1920x4322"), capture_output::video},
+        {{"--size", "1920"}, size_refused("1920"), capture_output::video},
+        {{"--size", "1920x"}, size_refused("1920x"), capture_output::video},
+        {{"--size", "x1080"}, size_refused("x1080"), capture_output::video},
+        {{"--size", "1920X1080"}, size_refused("1920X1080"), capture_output::video},
+        {{"--size", "1920x1080x2"}, size_refused("1920x1080x2"), capture_output::video},
+        {{"--size", "+1920x1080"}, size_refused("+1920x1080"), capture_output::video},
+        {{"--size", "1920 x1080"}, size_refused("1920 x1080"), capture_output::video},
+        {{"--size"}, "--size needs a frame size", capture_output::video},
+        {{"--fps", "30"}, "--fps: \"30\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--fps", "+50"}, "--fps: \"+50\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--fps", "50.0"}, "--fps: \"50.0\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--scale", "2", "--size", "1920x1080"}, "--scale and --size both set the MP4's size: give one of them",
+         capture_output::video},
+        {{"--png", "d", "--size", "1920x1080"}, "--size goes with --out, the MP4", capture_output::video},
+        {{"--lossless", "x.mkv", "--fps", "50"}, "--fps goes with --out, the MP4", capture_output::video},
+        {{"--size", "800x600", "--size", "800x600"}, "--size is given twice: it takes one frame size",
+         capture_output::video},
+        {{"--fps", "50", "--fps", "50"}, "--fps is given twice: it takes one frame rate", capture_output::video},
         {{"--png", "d", "--from", "40", "--until", "40"}, "", capture_output::png},
         {{"--from", "400", "--until", "360"}, "--from 400 comes after --until 360", capture_output::video},
         {{"--still", "0", "--out-dir", "d", "--from", "0"}, "--from goes with --out, --lossless or --png, not --still",
@@ -96,7 +146,7 @@ TEST(Options, ParseTable)
                     (char*)"d", (char*)"--seed", (char*)"-7", (char*)"--still", (char*)"80"};
     std::string error;
     ASSERT_TRUE(parse_options(9, argv, o, error));
-    EXPECT_EQ(o.stills, (std::vector<Uint32>{0, last_frame, 4300, 80}));
+    EXPECT_EQ(o.stills, (std::vector<Uint32>{0, last_frame, still_split, 80}));
     EXPECT_EQ(o.seed, -7);
     capture_options v;
     char* video_argv[] = {(char*)"capture", (char*)"--lossless", (char*)"k.mkv", (char*)"--from", (char*)"80",
@@ -107,6 +157,14 @@ TEST(Options, ParseTable)
     EXPECT_EQ(v.until, 120u);
     EXPECT_EQ(v.data_dir, "there");
     EXPECT_EQ(v.scale, 2);
+    EXPECT_EQ(v.width, 0);
+    EXPECT_EQ(v.fps, 25);
+    capture_options party;
+    char* party_argv[] = {(char*)"capture", (char*)"--size", (char*)"3840x2160", (char*)"--fps", (char*)"50"};
+    ASSERT_TRUE(parse_options(5, party_argv, party, error));
+    EXPECT_EQ(party.width, 3840);
+    EXPECT_EQ(party.height, 2160);
+    EXPECT_EQ(party.fps, 50);
 }
 
 // Every option that takes a number reads it by one rule: its two bounds are
@@ -162,48 +220,6 @@ TEST(Options, EveryNumberIsReadTheSameWay)
     }
 }
 
-struct command_result {
-    int status;
-    std::string out, err;
-};
-
-static std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A fresh folder of this process's own: other builds' tests may run at the
-// same time.
-static std::string scratch(const std::string& name)
-{
-    std::string tmpl = testing::TempDir() + "capture-cli-" + name + "-XXXXXX";
-    EXPECT_TRUE(mkdtemp(&tmpl[0])) << tmpl;
-    return tmpl;
-}
-
-// Runs a shell command, its output caught.
-static command_result shell(const std::string& command)
-{
-    std::string dir = scratch("io");
-    std::string cmd = "{ " + command + "\n} >'" + dir + "/out' 2>'" + dir + "/err'";
-    int status = system(cmd.c_str());
-    command_result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
-    fs::remove_all(dir);
-    return r;
-}
-
-// Runs the capture program with `env` in front: "PATH=/nowhere", "cd DIR &&".
-static command_result capture_command(const std::vector<std::string>& args, const std::string& env = "")
-{
-    std::string cmd = env + " '" CAPTURE_PATH "'";
-    for (const std::string& a : args)
-        cmd += " '" + a + "'";
-    return shell(cmd);
-}
-
 static std::vector<std::string> names_in(const std::string& dir)
 {
     std::vector<std::string> names;
@@ -211,19 +227,6 @@ static std::vector<std::string> names_in(const std::string& dir)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-static Uint64 golden_digest(Uint32 at)
-{
-    std::ifstream in(CAPTURE_GOLDEN_FILE);
-    for (std::string line; std::getline(in, line);) {
-        unsigned t;
-        Uint64 d;
-        if (sscanf(line.c_str(), "%u %" SCNx64, &t, &d) == 2 && t == at)
-            return d;
-    }
-    ADD_FAILURE() << "no digest for " << at;
-    return 0;
 }
 
 // A PNG the capture wrote, read back into the screen's layout.
@@ -261,7 +264,7 @@ TEST(Command, RefusesWithAClearMessage)
     std::string out = scratch("refused");
     fs::create_directories(out + "/frames/frame-00500.png");
     fs::create_directories(out + "/wav/sound.wav");
-    fs::create_directories(out + "/stills/still-04300.png");
+    fs::create_directories(out + "/stills/" + still_name(still_split));
     struct {
         std::vector<std::string> args;
         std::string env;
@@ -294,8 +297,8 @@ TEST(Command, RefusesWithAClearMessage)
          "capture: " + out + "/frames/frame-00500.png: cannot write: it is a folder\n"},
         {{"--data", fixture, "--png", out + "/wav", "--from", "40", "--until", "80"}, "", 1,
          "capture: " + out + "/wav/sound.wav: cannot write: it is a folder\n"},
-        {{"--data", fixture, "--still", "3000,4300", "--out-dir", out + "/stills"}, "", 1,
-         "capture: " + out + "/stills/still-04300.png: cannot write: it is a folder\n"},
+        {{"--data", fixture, "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", out + "/stills"}, "",
+         1, "capture: " + out + "/stills/" + still_name(still_split) + ": cannot write: it is a folder\n"},
     };
     for (auto& c : cases) {
         command_result r = capture_command(c.args, c.env);
@@ -306,7 +309,7 @@ TEST(Command, RefusesWithAClearMessage)
     }
     EXPECT_EQ(names_in(out), (std::vector<std::string>{"frames", "stills", "wav"}));
     EXPECT_EQ(names_in(out + "/frames"), std::vector<std::string>{"frame-00500.png"});
-    EXPECT_EQ(names_in(out + "/stills"), std::vector<std::string>{"still-04300.png"});
+    EXPECT_EQ(names_in(out + "/stills"), std::vector<std::string>{still_name(still_split)});
     fs::remove_all(partial);
     fs::remove_all(out);
 }
@@ -324,16 +327,19 @@ TEST(Command, HelpGoesToStandardOutput)
 // output folder is named relative to where the command was started.
 TEST(Command, StillsReadBackAsTheGoldenFrames)
 {
+    // Two readings of other remainders: a run of each, up to its reading.
+    const Uint32 at_rest = reading_at("hat-at-rest"), split = still_split;
+    ASSERT_NE(at_rest % 40, split % 40);
     std::string start = scratch("stills"), out = start + "/made";
-    command_result r = capture_command({"--data", fixture_dir(), "--still", "3000,4300", "--out-dir", "made"},
-                                       "cd '" + start + "' &&");
+    command_result r = capture_command(
+        {"--data", fixture_dir(), "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", "made"},
+        "cd '" + start + "' &&");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: frame 184 of 184"), std::string::npos) << r.err; // 76 + 108
-    for (Uint32 at : {3000u, 4300u}) {
-        char name[32];
-        snprintf(name, sizeof name, "/still-%05u.png", (unsigned)at);
-        EXPECT_EQ(pixel_digest(read_still(out + name)), golden_digest(at)) << name;
-    }
+    const std::string frames = std::to_string(at_rest / 40 + 1 + split / 40 + 1);
+    EXPECT_NE(r.err.find("capture: frame " + frames + " of " + frames), std::string::npos) << r.err;
+    for (Uint32 at : {at_rest, split})
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(at))), golden_digest(CAPTURE_GOLDEN_FILE, at))
+            << still_name(at);
     fs::remove_all(start);
 }
 
@@ -384,8 +390,10 @@ TEST(Command, StillsOfEveryFrameTakeLittleMemory)
     for (size_t at = 0; (at = err.find("capture: " + out + "/still-", at)) != std::string::npos; at++)
         said++;
     EXPECT_EQ(said, (size_t)run_frames) << "each still named once";
-    EXPECT_EQ(pixel_digest(read_still(out + "/still-03000.png")), golden_digest(3000));
-    EXPECT_EQ(pixel_digest(read_still(out + "/still-20000.png")), golden_digest(20000));
+    for (const char* name : {"hat-at-rest", "circles"})
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(reading_at(name)))),
+                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name)))
+            << name;
     fs::remove_all(io);
 }
 
@@ -403,25 +411,25 @@ TEST(Command, PngSequenceCoversTheTimeline)
     char last_png[32];
     snprintf(last_png, sizeof last_png, "/frame-%05u.png", (unsigned)(run_frames - 1));
     EXPECT_TRUE(fs::exists(out + last_png));
-    EXPECT_EQ(pixel_digest(read_still(out + "/frame-00075.png")), golden_digest(3000));
-    EXPECT_EQ(pixel_digest(read_still(out + "/frame-00500.png")), golden_digest(20000));
+    for (const std::string& name : pinned_frames())
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + frame_name(reading_at(name.c_str())))),
+                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name.c_str())))
+            << name;
     // The run's length of 44100 Hz stereo 16-bit after a 44-byte header.
     EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + run_length * 441 / 10 * 4);
     // The program's own frame report still goes to standard output.
     EXPECT_EQ(r.out.substr(0, 5), "25\n1\n") << r.out.substr(0, 40);
     // The files' own bytes, not only their pixels and samples (64-bit FNV-1a
     // of each file): the PNG writer's settings stay as they are.
-    struct { const char* name; Uint64 digest; } files[] = {
-        {"frame-00075.png", 0x8a2654ecdf7004e5ull},
-        {"frame-00500.png", 0x9e32b4755c7b50bdull},
-    };
-    for (auto& f : files) {
-        std::string bytes = slurp(out + "/" + f.name);
-        EXPECT_EQ(fnv1a(fnv1a_start, bytes.data(), bytes.size()), f.digest) << f.name;
+    for (const std::string& name : pinned_frames()) {
+        std::string bytes = slurp(out + "/" + frame_name(reading_at(name.c_str())));
+        EXPECT_EQ(hex_digest(fnv1a(fnv1a_start, bytes.data(), bytes.size())),
+                  golden_output(CAPTURE_OUTPUTS_FILE, "png-" + name))
+            << name;
     }
     // The WAV's header, byte for byte, for the run's length; its samples
-    // over the first 10 s, where the opening's sounds play, and silence
-    // after until a later scene's sounds start (the data table's).
+    // over the first pinned_sound_ms, where the opening's sounds play, and
+    // silence after until a later scene's sounds start (the data table's).
     std::string wav = slurp(out + "/sound.wav");
     Uint32 data = run_length * 441 / 10 * 4;
     auto le = [](Uint32 v, int n) {
@@ -434,8 +442,9 @@ TEST(Command, PngSequenceCoversTheTimeline)
                          le(44100 * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(data, 4);
     ASSERT_EQ(wav.size(), 44u + data);
     EXPECT_EQ(wav.substr(0, 44), header);
-    size_t sounding = 10 * 44100 * 4;
-    EXPECT_EQ(fnv1a(fnv1a_start, wav.data() + 44, sounding), 0x0976359e13c909ddull) << "the first 10 s of samples";
+    size_t sounding = pinned_sound_ms * 441 / 10 * 4;
+    EXPECT_EQ(hex_digest(fnv1a(fnv1a_start, wav.data() + 44, sounding)), golden_output(CAPTURE_OUTPUTS_FILE, "wav"))
+        << "the first " << pinned_sound_ms << " ms of samples";
     size_t quiet_end = wav.size();
     for (int i = 1; i < scene_count; i++)
         for (const data_file& d : data_table)
@@ -447,10 +456,9 @@ TEST(Command, PngSequenceCoversTheTimeline)
 
 // --- The videos, on a stretch across both scenes ---
 
-// 16000 to 22000 ms: the opening scene's end (second_after), then the circle
-// reveal, whose fine colour detail is the hardest for the MP4.
-static const std::vector<std::string> stretch = {"--from", "16000", "--until", "22000"};
-static const int stretch_frames = 151, stretch_first = 400; // frame-00400.png at 16000 ms
+// The video_stretch() across the handover into the second scene's circles.
+static const std::vector<std::string> stretch = stretch_options();
+static const int stretch_frames = video_stretch().frames(), stretch_first = video_stretch().first();
 
 static std::vector<std::string> with_stretch(std::vector<std::string> args)
 {
@@ -465,15 +473,8 @@ static std::string stretch_pngs(const std::string& data)
     std::string dir = scratch("stretch") + "/frames";
     command_result r = capture_command(with_stretch({"--data", data, "--png", dir}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: 151 frames and sound.wav"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("capture: " + std::to_string(stretch_frames) + " frames and sound.wav"), std::string::npos) << r.err;
     return dir;
-}
-
-static std::string md5_of(const std::string& ffmpeg_input, const std::string& options)
-{
-    command_result r = shell("ffmpeg -v error " + ffmpeg_input + " " + options + " -f md5 -");
-    EXPECT_EQ(r.status, 0) << ffmpeg_input << ": " << r.err;
-    return r.out;
 }
 
 // The test command installs ffmpeg: without it the video tests fail.
@@ -513,14 +514,18 @@ TEST(Video, ShareFileIsTaggedAndTheSameEachRun)
     std::string out = scratch("mp4"), mp4 = out + "/x.mp4", again = out + "/again.mp4";
     command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: 151 frames with sound in " + mp4), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("capture: " + std::to_string(stretch_frames) + " frames with sound in " + mp4), std::string::npos)
+        << r.err;
     command_result probe = shell("ffprobe -v error -show_entries stream=codec_name,profile,width,height,pix_fmt,"
                                  "color_space,color_primaries,color_transfer,color_range,nb_frames "
                                  "-of compact=p=0 '" + mp4 + "'");
+    // AAC's frames of 1024 samples, and the one the encoder primes with.
+    const int aac_frames = (int)((stretch_frames * 40 * 441 / 10 + 1023) / 1024 + 1);
     EXPECT_EQ(probe.out,
               "codec_name=h264|profile=High|width=1600|height=1200|pix_fmt=yuv420p|color_range=tv|"
-              "color_space=bt709|color_transfer=bt709|color_primaries=bt709|nb_frames=151\n"
-              "codec_name=aac|profile=LC|nb_frames=262\n")
+              "color_space=bt709|color_transfer=bt709|color_primaries=bt709|nb_frames=" +
+                  std::to_string(stretch_frames) + "\n" + "codec_name=aac|profile=LC|nb_frames=" +
+                  std::to_string(aac_frames) + "\n")
         << probe.err;
     // The moov atom before the media data, so a player starts before the end.
     std::string bytes = slurp(mp4);
@@ -532,7 +537,8 @@ TEST(Video, ShareFileIsTaggedAndTheSameEachRun)
               "constrained_intra=0 bframes=3 b_pyramid=2 b_adapt=1 b_bias=0 direct=1 weightb=1 open_gop=0 "
               "weightp=1 keyint=250 keyint_min=25 scenecut=40 intra_refresh=0 rc_lookahead=10 rc=crf mbtree=1 "
               "crf=12.0 qcomp=0.60 qpmin=0 qpmax=69 qpstep=4 ip_ratio=1.40 aq=1:1.00");
-    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"), "MD5=044804e28b27f028447a022c1732f1ba\n");
+    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"),
+              "MD5=" + golden_output(CAPTURE_OUTPUTS_FILE, "mp4-audio") + "\n");
     r = capture_command(with_stretch({"--data", fixture_dir(), "--out", again}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(slurp(again) == bytes) << "two encodes of the same frames differ";
@@ -545,7 +551,7 @@ TEST(Video, ScaleAndCrfReachTheEncoder)
     ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
     command_result r = capture_command({"--data", fixture_dir(), "--out", mp4, "--scale", "1", "--crf", "30",
-                                        "--from", "20000", "--until", "20400"});
+                                        "--from", reading("circles"), "--until", std::to_string(still_circles + 400)});
     ASSERT_EQ(r.status, 0) << r.err;
     command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=width,height,nb_frames "
                                  "-of compact=p=0 '" + mp4 + "'");
@@ -591,11 +597,68 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
     int at = 0;
     const char* line = strstr(q.out.c_str(), "worst ");
     ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &at, &average) == 3) << q.out;
-    EXPECT_NE(q.out.find("bt709 limited range, 151 frames"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(stretch_frames) + " frames"), std::string::npos) << q.out;
     EXPECT_GE(worst, 40.0) << q.out;
     EXPECT_GE(average, 44.0) << q.out;
     fs::remove_all(out);
     fs::remove_all(fs::path(pngs).parent_path());
+}
+
+// The party's video: 1920x1080 at 50 frames a second, H.264 High in 4:2:0
+// tagged BT.709, the 4:3 picture scaled sharp between black bars, each frame
+// drawn given twice, 20 ms apart. Its frames against the frames drawn, scaled
+// ideally (video_quality), on the opening's last stretch (16000 to 17000 ms),
+// where 4:2:0 keeps the picture's colours (the circle reveal's one-pixel
+// colours it cannot keep at 1.8 times: docs/capture.md). There the sharp
+// scaling gives 40.9 dB on the worst frame; linear alone gives 39.7, nearest
+// alone 37.1.
+TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
+{
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
+    const std::vector<std::string> second = {"--from", "16000", "--until", "17000"};
+    const int frames = 26, first = 400;
+    auto over = [&](std::vector<std::string> args) {
+        args.insert(args.end(), second.begin(), second.end());
+        return args;
+    };
+    std::string out = scratch("party"), mp4 = out + "/party.mp4", pngs = out + "/frames";
+    command_result r = capture_command(over({"--data", DEMO_RUN_DIR, "--png", pngs, "--png-level", "0"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = capture_command(over({"--data", DEMO_RUN_DIR, "--out", mp4, "--size", "1920x1080", "--fps", "50"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=codec_name,profile,width,"
+                                 "height,pix_fmt,color_space,color_primaries,color_transfer,color_range,"
+                                 "r_frame_rate,nb_frames -of compact=p=0 '" + mp4 + "'");
+    EXPECT_EQ(probe.out, "codec_name=h264|profile=High|width=1920|height=1080|pix_fmt=yuv420p|color_range=tv|"
+                         "color_space=bt709|color_transfer=bt709|color_primaries=bt709|r_frame_rate=50/1|nb_frames=" +
+                             std::to_string(2 * frames) + "\n")
+        << probe.err;
+    // (Its first frame carries side data, an empty field and line of its own.)
+    command_result times = shell("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 '" +
+                                 mp4 + "' | cut -d, -f1 | grep .");
+    std::string want;
+    char at[32];
+    for (int i = 0; i < 2 * frames; i++)
+        snprintf(at, sizeof at, "%.6f\n", i * 0.02), want += at;
+    EXPECT_EQ(times.out, want) << "every frame 20 ms after the one before";
+    command_result q = shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(first));
+    ASSERT_EQ(q.status, 0) << q.err;
+    EXPECT_NE(q.out.find("1920x1080 (the picture 1440x1080+240+0 against the ideal, the bars' brightest level "),
+              std::string::npos) << q.out;
+    int bars = 255;
+    const char* bar = strstr(q.out.c_str(), "brightest level ");
+    ASSERT_TRUE(bar && sscanf(bar, "brightest level %d", &bars) == 1) << q.out;
+    EXPECT_LE(bars, 8) << "the bars are black but for the encoder's ringing: " << q.out;
+    EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(2 * frames) + " frames at 50 a second"),
+              std::string::npos) << q.out;
+    double worst = 0, average = 0;
+    int worst_at = 0;
+    const char* line = strstr(q.out.c_str(), "worst ");
+    ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &worst_at, &average) == 3)
+        << q.out;
+    EXPECT_GE(worst, 40.5) << q.out;
+    EXPECT_GE(average, 41.0) << q.out;
+    fs::remove_all(out);
 }
 
 // --- A failed or interrupted capture leaves earlier output as it was ---
@@ -905,13 +968,14 @@ TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
 // replaced keeps the others as they were.
 TEST(Output, StillsAreWrittenAllOrNone)
 {
-    std::string out = scratch("stills");
-    put_file(out + "/still-03000.png", "earlier");
-    fs::create_directories(out + "/still-04300.png");
-    command_result r = capture_command({"--data", fixture_dir(), "--still", "3000,4300", "--out-dir", out});
+    std::string out = scratch("stills"), at_rest = still_name(reading_at("hat-at-rest")), split = still_name(still_split);
+    put_file(out + "/" + at_rest, "earlier");
+    fs::create_directories(out + "/" + split);
+    command_result r = capture_command(
+        {"--data", fixture_dir(), "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", out});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find(out + "/still-04300.png: cannot write: it is a folder"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(out + "/still-03000.png"), "earlier");
-    EXPECT_EQ(names_in(out), (std::vector<std::string>{"still-03000.png", "still-04300.png"}));
+    EXPECT_NE(r.err.find(out + "/" + split + ": cannot write: it is a folder"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(out + "/" + at_rest), "earlier");
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{at_rest, split}));
     fs::remove_all(out);
 }

@@ -63,14 +63,18 @@ struct picture {
     Uint32 grey;
     bool half_white;
 };
+// In the order the program loads them: the font strip at static
+// construction, then each scene's as it starts, in the order the scenes play
+// (each scene's in the data table's order).
 std::vector<picture> table_pictures()
 {
     std::vector<picture> all;
-    for (const data_file& d : data_table) {
-        if (!is_picture(d))
-            continue;
-        all.push_back({stem(d.path), d.path, d.w, d.h, d.stand_in, d.kind == white_keyed_file});
-    }
+    for (int scene = -1; scene < scene_timing_count; scene++)
+        for (const data_file& d : data_table) {
+            if (!is_picture(d) || (scene < 0 ? *d.scene != 0 : !same_name(d.scene, scene_timings[scene].name)))
+                continue;
+            all.push_back({stem(d.path), d.path, d.w, d.h, d.stand_in, d.kind == white_keyed_file});
+        }
     return all;
 }
 const std::vector<picture> pictures = table_pictures();
@@ -468,18 +472,23 @@ std::vector<fault_case> matrix()
 void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
 
 // Clock readings to jump to, each with the frames to draw from there: the
-// wait; the opening scene's loading frame and its start; the cross's rise;
-// the hat's scroll; the scroll's end, the hand-over and the second scene's
-// loading and circles; the square; the dissolve; the blobs; the second
-// scene's end, and every frame of any scene after it to the run's end.
+// first frames; the frames up to and past each golden reading of the
+// timeline (a phase of each scene); across each handover, the scene's last
+// frame, the next one's loading frame and its first frames; and every frame
+// from just before the run's end.
 struct hop {
     Uint32 at;
     int frames;
 };
 std::vector<hop> hop_list()
 {
-    return {{0, 3}, {1960, 5}, {4000, 4}, {5200, 3}, {18000, 18},
-            {23500, 4}, {27500, 5}, {31000, 4}, {scene_end(scene_index("second")) - 100, 1000}};
+    std::vector<hop> hops = {{0, 3}};
+    for (const named_reading& r : golden_stills)
+        if (r.at == last_frame)
+            hops.push_back({timeline_end - 100, (int)run_frames});
+        else
+            hops.push_back({r.at - 80, r.scene_last ? 8 : 4});
+    return hops;
 }
 
 // Holds the process's address space to what it holds now and half a GB

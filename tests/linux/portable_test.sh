@@ -39,7 +39,7 @@ cd "$DEMO_SOURCE_DIR"
 . tests/toolkit.sh
 . tests/sdl2_runs.sh
 . platforms/linux/in_root.sh
-declare compared_stills opening_after paras_cue timeline_end
+declare compared_stills last_frame opening_after paras_cue still_split timeline_end
 eval "$("$DEMO_TIMELINE_VALUES")"
 scratch=$DEMO_WORK
 rm -rf "$scratch" && mkdir -p "$scratch"
@@ -88,7 +88,9 @@ headless() { in_root "$root" -e SDL_VIDEODRIVER=dummy -e SDL_AUDIODRIVER=dummy -
 
 options() {
   # A still that cannot be put in its place: a folder holds its name.
-  mkdir -p "$inside/blocked/still-01000.png/inside"
+  local still
+  still=still-$(printf %05d "$still_split").png
+  mkdir -p "$inside/blocked/$still/inside"
   option() { # status line, the demo's options
     local want=$1 line=$2 status=0
     shift 2
@@ -98,10 +100,10 @@ options() {
   }
   option 0 "Reads font.png and data/ from the folder demo is in." --help
   option 2 'demo: unknown option "--fast" (demo --help lists the options)' --fast
-  option 2 "demo: --still needs --out-dir DIR" --still 1000
-  option 2 "demo: --out-dir: /tmp/nowhere is not a folder" --still 1000 --out-dir nowhere
-  option 1 "demo: cannot write $there/blocked/still-01000.png" --still 1000 --out-dir "${there#/tmp/}/blocked"
-  [ -d "$inside/blocked/still-01000.png/inside" ] && [ -z "$(find "$inside/blocked" -name '.*.tmp')" ] ||
+  option 2 "demo: --still needs --out-dir DIR" --still "$still_split"
+  option 2 "demo: --out-dir: /tmp/nowhere is not a folder" --still "$still_split" --out-dir nowhere
+  option 1 "demo: cannot write $there/blocked/$still" --still "$still_split" --out-dir "${there#/tmp/}/blocked"
+  [ -d "$inside/blocked/$still/inside" ] && [ -z "$(find "$inside/blocked" -name '.*.tmp')" ] ||
     fail "a still that could not be written left its folder's contents changed"
   echo "$suite: options: the help, unknown and incomplete options, a missing folder, a still that cannot be written"
 }
@@ -129,7 +131,7 @@ fault() { # file how expected-stream expected-line
     zero) ln -sf /dev/zero "$faults/$file" ;;
   esac
   mkdir -p "$inside/out"
-  headless "$there/faults/demo" --still 20000 --seed 1 \
+  headless "$there/faults/demo" --still "$last_frame" --seed 1 \
     --out-dir "${there#/tmp/}/out" >"$scratch/fault.out" 2>"$scratch/fault.err" || fail "$suite: $file $how: status $?"
   grep -qxF "$line" "$scratch/fault.$stream" ||
     fail "$suite: $file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"

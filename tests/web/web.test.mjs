@@ -6,10 +6,13 @@
 // Run by tests/web/engine.cmake (ctest --preset browser), once the fixtures
 // of tests/web/CMakeLists.txt have built the site and the native stills:
 //   SITE=<build-web/site> ONE_FILE=<build-web/demo.html> STILLS=<dir of still-MS.png> READINGS=MS,... SEED=N
+//   SHOT_FILTER=<build/tools/scaling/shot_filter> for the full-screen shots
 //   ENGINES=chromium,firefox,webkit (the default) runs only the engines named
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
@@ -156,6 +159,35 @@ inEngines(ALL, 'the served site opened from disk says on the page why nothing pl
 });
 
 // The decoders are the program's own WebAssembly, the same in every engine.
+// Full screen on a 1920x1080 and a 2560x1440 screen, holding the split's
+// still: the screenshot is told its filter by shot_filter (tools/scaling),
+// against the frame on the canvas, and held to sharp at the PSNR each size
+// must reach against the ideal area-sampled scaling.
+const SHOT_FILTER = process.env.SHOT_FILTER;
+for (const [width, height, least] of [[1920, 1080, 55], [2560, 1440, 52]])
+  inEngines(['chromium'], `full screen on ${width}x${height}: the picture scaled sharp`, async (engine) => {
+    assert.ok(SHOT_FILTER, 'SHOT_FILTER names the shot_filter program');
+    const server = await serve(SITE);
+    const b = await launch(engine, { viewport: { width, height } });
+    const dir = mkdtempSync(join(tmpdir(), 'demo-sharp-'));
+    try {
+      await b.goto(`${server.url}?still=${STILL_SPLIT}&seed=${SEED}`);
+      await holdAt(b, STILL_SPLIT);
+      await b.press('f');
+      await b.waitFor(() => !!document.fullscreenElement, null, 10000);
+      const still = join(dir, 'still.png'), shot = join(dir, 'shot.png');
+      writeFileSync(still, PNG.sync.write({ width: 800, height: 600, data: await canvasPixels(b) }));
+      await b.screenshot({ path: shot });
+      const judged = spawnSync(SHOT_FILTER, [still, shot, String(least)], { encoding: 'utf8' });
+      assert.equal(judged.status, 0, `${judged.stdout}${judged.stderr}`);
+      console.log(`${engine}: ${judged.stdout.trim()}`);
+    } finally {
+      await b.close();
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
 inEngines(['chromium'], 'pictures in every PNG form render as natively', async (engine) => {
   assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
   const changes = {};
@@ -647,8 +679,8 @@ inEngines(ALL, 'a missing picture and sound, files that are neither, a picture t
   const b = await launch(engine);
   try {
     const last = Number(process.env.LAST_FRAME); // the timeline's last frame
-    await b.goto(`${server.url}?still=2400,30000,${last}&seed=${SEED}`);
-    for (const reading of [2400, 30000, last]) {
+    await b.goto(`${server.url}?still=2400,${STILL_DISSOLVE},${last}&seed=${SEED}`);
+    for (const reading of [2400, STILL_DISSOLVE, last]) {
       await holdAt(b, reading);
       await b.evaluate(() => window.demo.resume());
     }

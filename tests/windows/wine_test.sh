@@ -41,7 +41,7 @@ done
 [ -s "$DEMO_XVFB_DISPLAY_FILE" ] || fail "no Xvfb display in $DEMO_XVFB_DISPLAY_FILE (the \"xvfb\" fixture starts it)"
 . "$(dirname "$0")/../toolkit.sh"
 . "$(dirname "$0")/../sdl2_runs.sh"
-declare compared_stills opening_after paras_cue timeline_end
+declare compared_stills last_frame opening_after paras_cue timeline_end
 eval "$("$TIMELINE_VALUES")"
 
 scratch=$SCRATCH
@@ -86,7 +86,7 @@ break_file() { # file how: a copy of demo.exe's folder in $broken with that file
 fault() { # file how expected-stream expected-line
   mkdir -p "$scratch/out"
   break_file "$1" "$2"
-  headless "$broken/demo.exe" --still 20000 --seed 1 --out-dir "$scratch/out" >"$scratch/fault.out" 2>"$scratch/fault.err" ||
+  headless "$broken/demo.exe" --still "$last_frame" --seed 1 --out-dir "$scratch/out" >"$scratch/fault.out" 2>"$scratch/fault.err" ||
     fail "$1 $2: status $?"
   unix_lines "$scratch/fault.out" "$scratch/fault.err"
   grep -qxF "$4" "$scratch/fault.$3" ||
@@ -166,7 +166,7 @@ play() { # alone|escape|close, demo.exe's options
 dummy_drivers=SDL_VIDEODRIVER=dummy,SDL_AUDIODRIVER=dummy
 double_clicked_fault() { # file how stream line
   break_file "$1" "$2"
-  double_click "$dummy_drivers" "$broken" --still 20000 --seed 1 --out-dir "$scratch/out"
+  double_click "$dummy_drivers" "$broken" --still "$last_frame" --seed 1 --out-dir "$scratch/out"
   saw "$1 $2" 0 "$4"
 }
 
@@ -180,7 +180,7 @@ case $part in
     mkdir -p "$scratch/out"
     fault_rows double_clicked_fault
     copy "$broken"
-    double_click "$dummy_drivers" "$broken" --still 20000 --seed 1 --out-dir "$scratch/out"
+    double_click "$dummy_drivers" "$broken" --still "$last_frame" --seed 1 --out-dir "$scratch/out"
     saw "good data" 0 ""
     double_click "$dummy_drivers" "$broken" --bogus
     saw "an unknown option" 2 "demo: unknown option \"--bogus\" (demo --help lists the options)"

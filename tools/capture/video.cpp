@@ -3,6 +3,7 @@
 #include "tools/files/interrupt.h"
 #include "stills.h"
 #include "sound_track.h"
+#include "tools/scaling/scaling.h"
 
 #include <cerrno>
 #include <csignal>
@@ -46,7 +47,9 @@ static void move_fd(int fd, int target)
 // gives one colour sample holds one colour, and no colour is lost; the RGB is
 // turned into YUV with BT.709 in the limited range, and the stream says so,
 // so that no player has to guess. 4:2:0 High profile is what browsers and
-// phones play (they refuse 4:4:4).
+// phones play. 4:4:4 (High 4:4:4 Predictive) keeps a colour for every pixel
+// at any size, for players that take it: desktop browsers and a party's
+// player do, phones refuse it.
 //
 // x264's lookahead on threads of its own makes the stream depend on which
 // thread comes first. Without it, and with a fixed three threads (what x264
@@ -54,16 +57,48 @@ static void move_fd(int fd, int target)
 // whose CPU has the same instruction sets: x264 picks its code paths by
 // them, and each path gives a stream of its own.
 //
+// A frame of another size (--size: a party's 1920 x 1080, a video site's
+// 3840 x 2160) takes the 4:3 picture at its height (or width), centred
+// between black bars, scaled sharp: each pixel a square of whole pixels by
+// nearest neighbour at the smallest whole factor that reaches the picture's
+// area, then down to the area with the area filter. From such an enlargement
+// the area filter gives the ideal area-sampled scaling itself, which the
+// screens' linear step only comes near (video_quality measures against it);
+// area alone from 800 x 600 upward would be linear. At 50 frames a second
+// each frame is given twice.
+//
 // The lossless file keeps the screen's RGB: FFV1 takes the frames as they
 // come, FLAC the samples.
+static std::string mp4_filter(const video_format& format)
+{
+    auto size = [](int w, int h) { return std::to_string(w) + ":" + std::to_string(h); };
+    const std::string to_yuv = ":out_color_matrix=bt709:out_range=tv,format=yuv" + std::to_string(format.chroma) + "p";
+    std::string chain;
+    if (!format.width) {
+        chain = "scale=" + size(screen_w * format.scale, screen_h * format.scale) + ":flags=neighbor" + to_yuv;
+    } else {
+        frame_area area = even_area(screen_w, screen_h, format.width, format.height);
+        int factor = (area.w + screen_w - 1) / screen_w;
+        if (factor * screen_w == area.w && factor * screen_h == area.h)
+            chain = "scale=" + size(area.w, area.h) + ":flags=neighbor" + to_yuv;
+        else
+            chain = "scale=" + size(factor * screen_w, factor * screen_h) + ":flags=neighbor,scale=" +
+                    size(area.w, area.h) + ":flags=area" + to_yuv;
+        chain += ",pad=" + size(format.width, format.height) + ":" + size(area.x, area.y) + ":black";
+    }
+    if (format.fps == 50)
+        chain += ",fps=50";
+    return chain;
+}
+
 static std::vector<std::string> encoder_args(const video_format& format, const std::string& path)
 {
     if (format.lossless)
         return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-threads", "3",
                 "-c:a", "flac", "-f", "matroska", path};
-    std::string size = std::to_string(screen_w * format.scale) + ":" + std::to_string(screen_h * format.scale);
-    return {"-vf", "scale=" + size + ":flags=neighbor:out_color_matrix=bt709:out_range=tv,format=yuv420p",
-            "-c:v", "libx264", "-preset", "veryfast", "-crf", std::to_string(format.crf), "-profile:v", "high",
+    return {"-vf", mp4_filter(format),
+            "-c:v", "libx264", "-preset", "veryfast", "-crf", std::to_string(format.crf), "-profile:v",
+            format.chroma == 444 ? "high444" : "high",
             "-x264-params", "sync-lookahead=0", "-threads", "3",
             "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
             "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};

@@ -23,9 +23,12 @@
 std::string find_ffmpeg();
 
 struct video_format {
-    bool lossless = false; // FFV1 in RGB and FLAC: decodes to exactly the frames and the track
-    int scale = 2;         // the MP4's pixels per screen pixel, each way
-    int crf = 12;          // x264's constant rate factor for the MP4
+    bool lossless = false;     // FFV1 in RGB and FLAC: decodes to exactly the frames and the track
+    int scale = 2;             // the MP4's pixels per screen pixel, each way
+    int width = 0, height = 0; // the MP4's frame instead, the picture scaled into it; 0: by scale
+    int fps = 25;              // the MP4's frames a second: 25, or 50 with each frame twice
+    int chroma = 420;          // the MP4's colour samples: 420, or 444 (one for every pixel)
+    int crf = 12;              // x264's constant rate factor for the MP4
 };
 
 class video_out {
