@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "golden.h"
 #include "tools/capture/options.h"
+#include "tools/capture/run.h"
 #include "runtime/scene_table.h"
 #include "tools/capture/stills.h"
 #include "timeline.h"
@@ -390,10 +391,25 @@ TEST(Command, StillsOfEveryFrameTakeLittleMemory)
     for (size_t at = 0; (at = err.find("capture: " + out + "/still-", at)) != std::string::npos; at++)
         said++;
     EXPECT_EQ(said, (size_t)run_frames) << "each still named once";
-    for (const char* name : {"hat-at-rest", "circles"})
-        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(reading_at(name)))),
-                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name)))
-            << name;
+    // Every golden frame of the list, against the frame drawn in the process,
+    // which the golden digest pins whole: a PNG keeps the colours, not the
+    // screen's top byte, which the glow's carries reach (897 pixels of the
+    // blobs at 36000 ms).
+    std::vector<Uint32> golden_at;
+    for (auto& g : read_golden(CAPTURE_GOLDEN_FILE))
+        if (g.first % 40 == 0)
+            golden_at.push_back(g.first);
+    ASSERT_FALSE(golden_at.empty()) << CAPTURE_GOLDEN_FILE;
+    std::string error;
+    std::vector<still> drawn;
+    ASSERT_TRUE(enter_data_dir(fixture_dir(), error)) << error;
+    ASSERT_TRUE(render_stills(golden_at, 1, drawn, error)) << error;
+    for (still& s : drawn) {
+        EXPECT_EQ(pixel_digest(s), golden_digest(CAPTURE_GOLDEN_FILE, s.at)) << s.at;
+        for (Uint32& v : s.pixels)
+            v &= 0xFFFFFF;
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(s.at))), pixel_digest(s)) << still_name(s.at);
+    }
     fs::remove_all(io);
 }
 
