@@ -394,7 +394,7 @@ TEST(Command, StillsOfEveryFrameTakeLittleMemory)
     // Every golden frame of the list, against the frame drawn in the process,
     // which the golden digest pins whole: a PNG keeps the colours, not the
     // screen's top byte, which the glow's carries reach (897 pixels of the
-    // blobs at 36000 ms).
+    // blobs' golden frame).
     std::vector<Uint32> golden_at;
     for (auto& g : read_golden(CAPTURE_GOLDEN_FILE))
         if (g.first % 40 == 0)
@@ -623,7 +623,7 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
 // The party's video: 1920x1080 at 50 frames a second, H.264 High in 4:2:0
 // tagged BT.709, the 4:3 picture scaled sharp between black bars, each frame
 // drawn given twice, 20 ms apart. Its frames against the frames drawn, scaled
-// ideally (video_quality), on the opening's last stretch (16000 to 17000 ms),
+// ideally (video_quality), on the opening's last stretch (a second from video_from),
 // where 4:2:0 keeps the picture's colours (the circle reveal's one-pixel
 // colours it cannot keep at 1.8 times: docs/capture.md). There the sharp
 // scaling gives 40.9 dB on the worst frame; linear alone gives 39.7, nearest
@@ -631,7 +631,8 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
 TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
 {
     ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
-    const std::vector<std::string> second = {"--from", "16000", "--until", "17000"};
+    const std::vector<std::string> second = {"--from", std::to_string(video_from), "--until",
+                                             std::to_string(video_from + 1000)};
     const int frames = 26, first = 400;
     auto over = [&](std::vector<std::string> args) {
         args.insert(args.end(), second.begin(), second.end());
@@ -835,7 +836,9 @@ TEST(Output, FullDiskEndsTheCaptureAtOnce)
         {{"--lossless", "DISK/x.mkv"}, {"x.mkv"}, "capture: DISK/x.mkv: ffmpeg could not write it", full},
         {{"--png", "DISK/frames"}, {"frames/frame-00000.png", "frames/sound.wav"}, "capture: DISK/frames/frame-",
          ".png: cannot write" + full},
-        {{"--still", "3000,4300,20000,30000", "--out-dir", "DISK/stills"}, {"stills/still-03000.png"},
+        {{"--still", reading("hat-at-rest") + "," + reading("split") + "," + reading("circles") + "," + reading("dissolve"),
+          "--out-dir", "DISK/stills"},
+         {"stills/" + still_name(reading_at("hat-at-rest"))},
          "capture: DISK/stills/still-", ".png: cannot write" + full},
     };
     for (auto& c : cases) {
