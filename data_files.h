@@ -1,9 +1,10 @@
-// The demo's data files: one row each in `data_table`, the one place each
-// path is spelled and each file is described. The program, the tools and the
-// tests use the names and rows below; CMake (DEMO_DATA_FILES in the top
-// CMakeLists.txt), the scripts (tools/data_files.sh) and the web page read
-// the quoted paths, so keep one `const char NAME[] = "PATH";` to a line, in
-// the table's order.
+// The demo's data files: one row each in `program_files`, the data table
+// (`data_table`; the timeline-trial tree adds its trial scene's rows), the
+// one place each path is spelled and each file is described. The program,
+// the tools and the tests use the names and rows below; CMake
+// (DEMO_DATA_FILES in the top CMakeLists.txt), the scripts
+// (tools/data_files.sh) and the web page read the quoted paths, so keep one
+// `const char NAME[] = "PATH";` to a line, in the table's order.
 //
 // What each file is (docs/architecture.md translates the Finnish names):
 //   font        the font strip: a 27-row slot for each letter, a at the top
@@ -19,6 +20,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <iterator>
 
 const char font_path[] = "font.png";
 const char cross_path[] = "data/cross.png";
@@ -51,7 +53,7 @@ struct data_file {
 };
 
 // clang-format off
-constexpr data_file data_table[] = {
+constexpr data_file program_files[] = {
     // path           kind              scene      made from         stand-in
     {font_path,       picture_file,     "",        "font_strip.cpp", 60, 702, 0xE0E0E0},
     {cross_path,      picture_file,     "opening", "cross.cpp",      200, 300, 0x808080},
@@ -63,7 +65,15 @@ constexpr data_file data_table[] = {
     {paras_path,      sound_file,       "opening", "beat.cpp",       0, 0, 300},
 };
 // clang-format on
-constexpr int data_count = sizeof data_table / sizeof data_table[0];
+
+#ifdef DEMO_TIMELINE_TRIAL
+// The timeline-trial tree's (its CMake preset): the program's files and its
+// trial scene's, from that tree's own include folder (tests/trial/).
+#include "trial_data_files.h"
+#else
+inline constexpr const auto& data_table = program_files;
+#endif
+constexpr int data_count = (int)std::size(data_table);
 
 constexpr bool is_picture(const data_file& f) { return f.kind != sound_file; }
 

@@ -13,6 +13,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <iterator>
 
 const Uint32 opening_after = 2000; // program clock: the opening scene draws on every frame past it
 const Sint32 paras_cue = 2500; // opening scene clock: the second sound starts on the first frame past it
@@ -34,6 +35,8 @@ struct still_reading {
     int uses;         // still_use bits
 };
 
+constexpr bool same_name(const char* a, const char* b) { return *a == *b && (!*a || same_name(a + 1, b + 1)); }
+
 struct scene_timing {
     const char* name; // as the scene table's row and the data table's rows name it
     Uint32 length;    // ms from its start to the next scene's (or the run's end)
@@ -43,8 +46,11 @@ struct scene_timing {
     still_reading stills[8];
 };
 
+// The program's scenes. Each starts where the one before ends: insert,
+// remove, resize or reorder a row and every mark, reading and list below
+// moves with it.
 // clang-format off
-constexpr scene_timing scene_timings[] = {
+constexpr scene_timing program_timings[] = {
     {"opening", 18500, {
         {"waiting",             1000,                                 golden_still | compared_still},
         {"opening-first-frame", first_frame_past(opening_after),      golden_still}, // the hat is not drawn yet
@@ -64,9 +70,16 @@ constexpr scene_timing scene_timings[] = {
     }},
 };
 // clang-format on
-constexpr int scene_timing_count = sizeof scene_timings / sizeof scene_timings[0];
 
-constexpr bool same_name(const char* a, const char* b) { return *a == *b && (!*a || same_name(a + 1, b + 1)); }
+#ifdef DEMO_TIMELINE_TRIAL
+// The timeline-trial tree (its CMake preset) plays another timeline, so that
+// the tests that follow the timeline are seen to follow it: its rows come
+// from that tree's own include folder (tests/trial/).
+#include "trial_timeline.h"
+#else
+inline constexpr const auto& scene_timings = program_timings;
+#endif
+constexpr int scene_timing_count = (int)std::size(scene_timings);
 
 // The row of the scene called `name`; scene_timing_count when there is none.
 constexpr int timing_index(const char* name)
@@ -101,9 +114,17 @@ constexpr Uint32 reading_at(const char* name)
 const Uint32 second_after = scene_start("second"); // program clock: the frame past it hands over to the second scene
 const Uint32 timeline_end = scene_start(scene_timing_count); // program clock: the frame past it is the run's last
 
+// Program clock: a scene's first frame (of a scene after the first: the
+// frame after the handover) and its last (the handover, or the run's last
+// frame), each from the scene's own row.
+constexpr Uint32 first_frame_of(int index) { return first_frame_past(scene_start(index)) + 40; }
+constexpr Uint32 last_frame_of(int index) { return first_frame_past(scene_start(index) + scene_timings[index].length); }
+constexpr Uint32 first_frame_of(const char* name) { return first_frame_of(timing_index(name)); }
+constexpr Uint32 last_frame_of(const char* name) { return last_frame_of(timing_index(name)); }
+
 const Uint32 opening_first_frame = first_frame_past(opening_after); // the opening scene's first frame
-const Uint32 opening_last_frame = first_frame_past(second_after); // the opening scene's last frame: the handover
-const Uint32 second_first_frame = first_frame_past(second_after) + 40; // the second scene's first frame
+const Uint32 opening_last_frame = last_frame_of("opening"); // the opening scene's last frame: the handover
+const Uint32 second_first_frame = first_frame_of("second"); // the second scene's first frame
 
 // The whole run on the driven clock: its last frame, how many frames it
 // presents, and how long they last (the length of a captured sound track).
@@ -117,6 +138,12 @@ const Uint32 still_split = reading_at("split"); // a still of the cross split ap
 const Uint32 still_circles = reading_at("circles"); // a still of the circles revealing the background
 const Uint32 still_dissolve = reading_at("dissolve"); // a still of the background dissolving into the hidden picture
 const Uint32 still_blobs = reading_at("blobs"); // a still of the glowing blobs: the page's poster
+
+// The stretch the capture's video tests render: across the handover into
+// the second scene and its circles, whose fine colour detail is the hardest
+// for the MP4.
+const Uint32 video_from = second_after - 2500; // program clock: the video tests' stretch starts, 2.5 s before the second scene
+const Uint32 video_until = still_circles + 2000; // program clock: the video tests' stretch ends, 2 s past the circles' still
 
 // A reading on the program clock: a row's, by its name, or a scene's last
 // frame, by the scene's name.
@@ -151,7 +178,7 @@ constexpr std::array<named_reading, still_count(use)> still_list()
             if (r.name && (r.uses & use))
                 list[n++] = {r.name, scene_start(i) + r.at, false};
         if (use == golden_still)
-            list[n++] = {scene_timings[i].name, first_frame_past(scene_start(i + 1)), true};
+            list[n++] = {scene_timings[i].name, last_frame_of(i), true};
     }
     if (use == compared_still)
         list[n++] = {scene_timings[scene_timing_count - 1].name, last_frame, true};

@@ -23,7 +23,7 @@ static void count_frames(benchmark::State& state)
 static void waiting(benchmark::State& state)
 {
     for (auto _ : state)
-        play_frame(skene1, 1000);
+        play_frame(skene1, reading_at("waiting"));
     count_frames(state);
 }
 

@@ -6,8 +6,9 @@
 #     faster than real time), its CPU time and peak memory; then once at the default level
 #     1, which compresses and is bound by zlib;
 #   - with --play, one real-clock run of the demo (dummy video and audio
-#     drivers, the whole timeline): its CPU time against the wall time, which shows that it
-#     sleeps between frames, and its peak memory.
+#     drivers, the whole timeline): its CPU time against the wall time and
+#     its voluntary context switches, which show that it sleeps between
+#     frames, and its peak memory.
 # Usage: bench/whole_run.sh [BUILD_DIR] [--play]   (BUILD_DIR defaults to build)
 # Exit status 1 when the capture is over its budget.
 set -euo pipefail
@@ -29,6 +30,7 @@ done
   { echo "$build/tools/timeline/timeline_values: missing (build the timeline_values target)" >&2; exit 2; }
 declare timeline_seconds
 eval "$("$build/tools/timeline/timeline_values")"
+# shellcheck disable=SC2154 # timeline_seconds: set by timeline_values' eval
 budget=$(echo "scale=1; $timeline_seconds / 5" | bc)
 
 out=$(mktemp -d /tmp/whole-run-XXXXXX)
@@ -56,9 +58,10 @@ fi
 
 if [ "$play" = 1 ]; then
   (cd "$build/run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    /usr/bin/time -f "%e %U %S %M" -o "$out/play" "$build/demo" >"$out/report")
-  read -r wall user sys rss <"$out/play"
+    /usr/bin/time -f "%e %U %S %M %w" -o "$out/play" "$build/demo" >"$out/report")
+  read -r wall user sys rss switches <"$out/play"
   frames=$(awk 'NR % 2 == 1 { n += $1 } END { print n }' "$out/report")
-  echo "demo (real clock, dummy drivers): wall ${wall} s, CPU $(echo "$user + $sys" | bc) s, peak memory ${rss} kB, ${frames} frames reported"
+  echo "demo (real clock, dummy drivers): wall ${wall} s, CPU $(echo "$user + $sys" | bc) s, peak memory ${rss} kB," \
+    "${switches} voluntary context switches, ${frames} frames reported"
 fi
 exit $status

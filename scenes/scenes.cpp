@@ -1,6 +1,7 @@
-// The program's scenes, in the order they play: the one row each scene adds.
-// Each starts where timeline.h's rows put it, and the rows here and there
-// name the same scenes in the same order (checked below).
+// The program's scenes: the one row each scene adds, in any order. The table
+// (demo_scenes) takes timeline.h's order, so inserting, removing or
+// reordering a scene there reorders the table; every timing row has a scene
+// row here and every scene row a timing row (checked below).
 #include "scenes/scenes.h"
 
 #include "scenes/opening/kommando.h"
@@ -8,22 +9,53 @@
 #include "data_files.h"
 #include "timeline.h"
 
-constexpr scene_row demo_scenes[] = {
+#ifdef DEMO_TIMELINE_TRIAL
+// The timeline-trial tree's scene, from its own include folder (tests/trial/).
+#include "koe.h"
+#endif
+
+#include <array>
+
+constexpr scene_row scene_rows[] = {
     {"opening", skene1, scene_start("opening"), reset_opening, start_opening},
     {"second", skene2, scene_start("second"), reset_second},
+#ifdef DEMO_TIMELINE_TRIAL
+    {"koe", skene_koe, scene_start("koe"), reset_koe},
+#endif
 };
-const int demo_scene_count = sizeof demo_scenes / sizeof demo_scenes[0];
+
+// The row of the scene called `name`, or null.
+constexpr const scene_row* row_of(const char* name)
+{
+    for (const scene_row& r : scene_rows)
+        if (same_name(r.name, name))
+            return &r;
+    return nullptr;
+}
+
+constexpr std::array<scene_row, scene_timing_count> in_timeline_order()
+{
+    std::array<scene_row, scene_timing_count> rows{};
+    for (int i = 0; i < scene_timing_count; i++)
+        if (const scene_row* r = row_of(scene_timings[i].name))
+            rows[i] = *r;
+    return rows;
+}
+constexpr std::array<scene_row, scene_timing_count> rows_in_order = in_timeline_order();
+const scene_row* const demo_scenes = rows_in_order.data();
+const int demo_scene_count = scene_timing_count;
 
 constexpr bool rows_follow_the_timeline()
 {
-    if (sizeof demo_scenes / sizeof demo_scenes[0] != scene_timing_count)
+    if (std::size(scene_rows) != (size_t)scene_timing_count)
         return false;
     for (int i = 0; i < scene_timing_count; i++)
-        if (!same_name(demo_scenes[i].name, scene_timings[i].name) || demo_scenes[i].after != scene_start(i))
+        if (!row_of(scene_timings[i].name) || rows_in_order[i].after != scene_start(i))
             return false;
     return true;
 }
-static_assert(rows_follow_the_timeline(), "demo_scenes: the rows are not timeline.h's scene_timings, in order");
+static_assert(rows_follow_the_timeline(),
+              "scene_rows: a scene of timeline.h's scene_timings has no row, a row has no timing, or a row starts elsewhere");
 
 // Every data file is the program's own ("") or loaded by a scene that plays.
 constexpr bool files_name_scenes()

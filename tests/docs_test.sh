@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Keeps docs/architecture.md, docs/builds.md and README.md true: the timeline
 # table against timeline_values (timeline.h), the texts that give a timeline
-# value (the README's run length, the capture's example), the files and names
-# the "Adding a scene" steps give, the glossary's names in the source, and
-# the table of build trees against CMakePresets.json and the scripts.
+# value (tests/timeline_texts.txt), the files and names the "Adding a scene"
+# steps give, the glossary's names in the program's code, the table of build
+# trees against CMakePresets.json and the scripts; and every page's Markdown
+# whole (its fences closed, its links to files that exist).
 # usage: docs_test.sh BUILD_DIR [--update]
 #   --update first writes the timeline table (timeline_values --table, every
 #   value of timeline.h) and those texts' values, then checks.
@@ -24,10 +25,7 @@ rewrite() {
   temp=$(mktemp "$file.XXXXXX") && sed "$@" "$file" >"$temp" && chmod 644 "$temp" && mv "$temp" "$file"
 }
 # FILE|TEXT, @NAME@ in TEXT standing for the value timeline_values gives.
-texts=(
-  "README.md|@timeline_seconds@ seconds of scenes"
-  "docs/capture.md|build/capture --still @still_split@,@still_blobs@ --out-dir stills/"
-)
+mapfile -t texts < <(grep -v '^#' tests/timeline_texts.txt)
 # A text with its values filled in; with --pattern, a sed pattern that
 # matches it with any numbers in their places.
 filled() {
@@ -64,7 +62,7 @@ while IFS= read -r row; do
   grep -qx "$row" <<<"$values" || fail "$doc: the timeline table says ${row/=/ = }; timeline.h gives $(grep "^${row%%=*}=" <<<"$values" || echo 'no such value')"
 done <<<"$table"
 while IFS= read -r value; do
-  case ${value%%=*} in timeline_seconds | run_seconds | compared_stills | release_stills | scene_count | scene_starts) continue ;; esac
+  case ${value%%=*} in timeline_seconds | run_seconds | compared_stills | release_stills | scene_count | scene_starts | scene_sounds) continue ;; esac
   grep -q "^${value%%=*}=" <<<"$table" || fail "$doc: the timeline table lacks ${value%%=*}"
 done <<<"$values"
 
@@ -75,6 +73,10 @@ done <<<"$values"
 for row in "${texts[@]}"; do
   grep -qF -- "$(filled --value "${row#*|}")" "${row%%|*}" ||
     fail "${row%%|*} does not say \"$(filled --value "${row#*|}")\" (tests/docs_test.sh BUILD_DIR --update writes it)"
+  # One line of its file has its shape, so that --update rewrites that one.
+  pattern=$(filled --pattern "${row#*|}")
+  [ "$(grep -c -- "$pattern" "${row%%|*}")" = 1 ] ||
+    fail "${row%%|*}: $(grep -c -- "$pattern" "${row%%|*}") lines have the shape of \"${row#*|}\" (tests/timeline_texts.txt): make it one"
 done
 
 # "Adding a scene": the files it names exist (NAME stands for the new scene),
@@ -90,11 +92,13 @@ while read -r name file; do
 done <<'NAMES'
 hand_over runtime/scene_table.h
 as_at_start runtime/scene_table.h
+scene_rows scenes/scenes.cpp
 demo_scenes scenes/scenes.cpp
-data_table data_files.h
+program_files data_files.h
 drawn_by tools/assetgen/generators.h
 composed_by tools/assetgen/generators.h
-scene_timings timeline.h
+program_timings timeline.h
+master_scene_sound tools/assetgen/music.h
 scene_sound runtime/scene_sounds.h
 load_display_picture runtime/picture.h
 scene_end runtime/scene_table.h
@@ -103,12 +107,48 @@ scene_opening scenes/opening/CMakeLists.txt
 demo_scenes scenes/CMakeLists.txt
 NAMES
 
-# The glossary's names are the program's.
+# The glossary's names are the program's: each is in its code, not only in
+# a comment (the sources read through the preprocessor, which takes the
+# comments out and leaves the rest as it is).
 glossary=$(sed -n '/^## Glossary/,/^## /s/^| `\([A-Za-z_0-9]*\)`.*/\1/p' "$doc")
 [ -n "$glossary" ] || fail "$doc has no glossary"
+code=$(find demo.cpp demo.h data_files.h runtime text scenes \( -name '*.h' -o -name '*.cpp' \) \
+  -exec g++ -fpreprocessed -dD -E -P -w -x c++ {} \;) || fail "the program's sources cannot be read without their comments"
 for name in $glossary; do
-  grep -rqw --include='*.h' --include='*.cpp' "$name" demo.cpp demo.h data_files.h runtime text scenes ||
-    fail "$doc's glossary names $name, which the program does not use"
+  grep -qw "$name" <<<"$code" || fail "$doc's glossary names $name, which the program's code does not use"
+done
+
+# Broken Markdown: a fenced block left open (it swallows the rest of the
+# file), an indented code block with a sentence run onto its line (an inline
+# code span in it) or followed at once by text (no blank line between), and
+# a link or picture to no file.
+for md in README.md BENCHMARKS.md docs/*.md; do
+  while IFS= read -r broken; do
+    fail "$broken"
+  done < <(awk '
+    /^```/ { fence = !fence; fence_line = FNR; next }
+    fence { next }
+    /^    / && (blank || code) {
+      code = 1
+      if ($0 ~ /`/) print FILENAME ":" FNR ": an inline code span on an indented code line (a sentence run onto it?)"
+      next
+    }
+    {
+      if (code && $0 != "") print FILENAME ":" FNR ": text right after an indented code block, with no blank line between"
+      code = 0
+      blank = $0 == ""
+      line = $0
+      while (match(line, /\]\([^)]+\)/)) {
+        target = substr(line, RSTART + 2, RLENGTH - 3)
+        line = substr(line, RSTART + RLENGTH)
+        sub(/#.*/, "", target)
+        if (target == "" || target ~ /^[a-z]+:/) continue
+        dir = FILENAME
+        sub(/[^\/]*$/, "", dir)
+        if (system("test -e \"" dir target "\"") != 0) print FILENAME ":" FNR ": a link to " target ", which does not exist"
+      }
+    }
+    END { if (fence) print FILENAME ":" fence_line ": a fenced code block that never closes" }' "$md")
 done
 
 # The build trees: the table's first four columns as tests/presets_table.cmake

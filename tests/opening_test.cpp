@@ -13,12 +13,15 @@ struct Opening : scene_stage {};
 
 TEST_F(Opening, ClockMarksAreStrict)
 {
+    const int opening = scene_index("opening");
+    const Uint32 end = scene_end(opening);
     struct { Uint32 clock; int temppeli, skene; } cases[] = {
-        {0, 0, 0}, {opening_after, 0, 0}, {opening_after + 1, 1, 0}, {scene_end(0), 1, 0}, {scene_end(0) + 1, 1, 1},
+        {0, 0, opening}, {opening_after, 0, opening}, {opening_after + 1, 1, opening},
+        {end, 1, opening}, {end + 1, 1, opening + 1},
     };
     for (auto c : cases) {
         virtual_clock.now = c.clock;
-        skene = 0;
+        skene = opening;
         skene1();
         EXPECT_EQ(temppeli, c.temppeli) << c.clock;
         EXPECT_EQ(skene, c.skene) << c.clock;
@@ -68,14 +71,15 @@ TEST_F(Opening, BadPicturesAreReportedAndTheSceneGoesOn)
         screen = SDL_SetVideoMode(800, 600, 32, 0);
         c.bytes ? write_file(c.file, c.bytes) : (void)remove(c.file);
         testing::internal::CaptureStderr();
-        for (Uint32 t = opening_after + 1; skene == 0; t += 40) {
+        const int opening = scene_index("opening");
+        for (Uint32 t = opening_after + 1; skene == opening; t += 40) {
             virtual_clock.now = t;
             skene1();
         }
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err.rfind(std::string(c.file) + ": cannot load picture: ", 0), 0u) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
-        EXPECT_EQ(skene, 1) << c.file;
+        EXPECT_EQ(skene, opening + 1) << c.file;
     }
 }
 

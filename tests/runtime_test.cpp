@@ -84,8 +84,9 @@ TEST(Run, PlaysTheWholeTimelineAndEndsAfterItsEnd)
     EXPECT_EQ(report[2], "26");
     EXPECT_EQ(report[3], "2");
     EXPECT_EQ(report.size() % 2, 0u);
-    // The last at the last multiple of 1040 ms up to the last frame.
-    EXPECT_EQ(report[report.size() - 1], std::to_string(last_frame / 1040 * 1040 / 1000));
+    // The last at the last multiple of 1040 ms up to the end of the last
+    // frame's 40 ms, where the limiter leaves the clock after it.
+    EXPECT_EQ(report[report.size() - 1], std::to_string(run_length / 1040 * 1040 / 1000));
 }
 
 // The screen is black until the opening scene draws (past opening_after), whatever
@@ -239,10 +240,10 @@ TEST(Run, RunAfterTheResetDrawsTheSameFrames)
     reset_program();
     virtual_clock.calendar = 7;
     run_result cut = run_demo([](int, SDL_Surface*) {
-        if (virtual_clock.now >= 30000)
+        if (virtual_clock.now >= still_dissolve)
             end_run();
     });
-    EXPECT_EQ(cut.frames, 30000 / 40 + 1);
+    EXPECT_EQ(cut.frames, (int)(still_dissolve / 40 + 1));
 
     std::vector<Uint64> again = whole_run();
     ASSERT_EQ(again.size(), first.size());

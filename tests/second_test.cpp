@@ -11,17 +11,18 @@
 
 #include <set>
 
+// The scene's first frame is drawn at second_first_frame, as in a run.
 struct Second : scene_stage {
     void SetUp() override
     {
         scene_stage::SetUp();
-        virtual_clock.now = 20000;
+        virtual_clock.now = second_first_frame;
     }
 
-    // Draws the frame at scene clock `elapsed` (the scene started at 20000).
+    // Draws the frame at scene clock `elapsed`.
     void frame_at(Sint32 elapsed)
     {
-        virtual_clock.now = 20000 + elapsed;
+        virtual_clock.now = second_first_frame + elapsed;
         Pissapaska.piirra();
     }
 };
@@ -37,7 +38,7 @@ TEST_F(Second, FirstFrameLoadsBothPicturesBetweenTwoMoiLines)
     EXPECT_EQ(out, "moi\nmoi\n");
     EXPECT_EQ(err, "data/satan.png: cannot load picture: Couldn't open data/satan.png\n");
     EXPECT_EQ(Pissapaska.loaded, 1);
-    EXPECT_EQ(Pissapaska.start_ticks, 20000);
+    EXPECT_EQ(Pissapaska.start_ticks, (Sint32)second_first_frame);
     ASSERT_NE(Pissapaska.background, nullptr);
     EXPECT_TRUE(Pissapaska.background->flags & SDL_SRCCOLORKEY);
     EXPECT_EQ(Pissapaska.background->format->colorkey, 0u);
@@ -161,9 +162,10 @@ TEST_F(Second, SmallBackgroundStaysInsideItsOwnPixels)
 
 TEST_F(Second, EndsOnceTheClockPassesItsEnd)
 {
-    struct { Uint32 clock; int skene; } cases[] = {{scene_end(1), 1}, {scene_end(1) + 1, 2}};
+    const int second = scene_index("second");
+    struct { Uint32 clock; int skene; } cases[] = {{scene_end(second), second}, {scene_end(second) + 1, second + 1}};
     for (auto c : cases) {
-        skene = 1;
+        skene = second;
         virtual_clock.now = c.clock;
         skene2();
         EXPECT_EQ(skene, c.skene) << c.clock;

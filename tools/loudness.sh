@@ -7,10 +7,10 @@
 #   tools/loudness.sh FILE.wav [FROM-TO ...]
 #
 # With no range it measures the whole file; each FROM-TO (seconds, TO may be
-# empty for the end: 18.5-) measures that stretch. The whole run's mix is the
+# empty for the end: 20-) measures that stretch. The whole run's mix is the
 # capture's sound.wav: build/capture --png DIR writes DIR/sound.wav.
 # Output, one block per range:
-#   range 0-18.5
+#   range 0-20
 #   integrated -14.7 LUFS
 #   true-peak -2.2 dBTP
 #   bands 63:-2.8 125:0.0 250:-3.5 ... 8000:-18.5

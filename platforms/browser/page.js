@@ -100,7 +100,9 @@ function programLine(text, isError) {
     const line = document.createElement('div');
     line.textContent = text;
     messages.appendChild(line);
+    return line;
   }
+  return null;
 }
 
 let audio = null;
@@ -369,7 +371,10 @@ function start() {
   startCard.hidden = true;
   if (!audio) {
     audio = demo.audio = new AudioContext();
-    audio.addEventListener('statechange', () => clock.changed());
+    audio.addEventListener('statechange', () => {
+      clock.changed();
+      soundStateChanged();
+    });
   }
   audio.resume();
   note('start', '');
@@ -389,6 +394,21 @@ function toggleFullscreen() {
       if (navigator.keyboard && navigator.keyboard.lock)
         navigator.keyboard.lock(['Escape']).catch(() => {});
     }).catch(() => {});
+  }
+}
+
+// The browser stopping the sound of a run that the page did not stop (a
+// call, a phone's lock, the sound device gone) is said on the page and the
+// console once each time; the picture waits for the sound (clock.js).
+// The line goes once the sound runs again.
+let soundStopLine = null;
+function soundStateChanged() {
+  if (audio.state === 'running') {
+    if (soundStopLine)
+      soundStopLine.remove();
+    soundStopLine = null;
+  } else if (!soundStopLine && !suspendedHidden && document.body.classList.contains('playing')) {
+    soundStopLine = programLine(`demo: the browser stopped the sound (${audio.state}): the picture waits for it; a touch or a key resumes it`, false);
   }
 }
 

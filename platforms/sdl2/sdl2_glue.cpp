@@ -19,6 +19,7 @@ SDL_Texture* texture; // the frame as the program drew it
 int frame_w, frame_h;
 
 SDL_AudioDeviceID device;
+bool device_lost = false; // said once
 SDL_AudioSpec output;
 std::vector<std::vector<Uint8>> sounds; // in the device's format
 struct voice {
@@ -336,11 +337,19 @@ bool platform_escape_held()
     return SDL_GetKeyboardState(NULL)[SDL_SCANCODE_ESCAPE];
 }
 
-// Closing the window (or Alt+F4) asks to quit; other events are not kept.
+// Closing the window (or Alt+F4) asks to quit. The sound device going away
+// (unplugged, its server ended) is said once, and the run plays on silent;
+// other events are not kept.
 bool platform_quit_asked()
 {
     SDL_PumpEvents();
     bool quit = SDL_HasEvent(SDL_QUIT);
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED) == 1)
+        if (device && e.adevice.which == device && !e.adevice.iscapture && !device_lost) {
+            fprintf(stderr, "demo: the sound device went away: playing on silent\n");
+            device_lost = true;
+        }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     return quit;
 }
@@ -358,6 +367,7 @@ static const char* open_audio(int rate, int channels, int chunk_frames)
     want.callback = mix;
     log_sounds = SDL_getenv("DEMO_SOUND_LOG");
     kept = pace();
+    device_lost = false;
     device = SDL_OpenAudioDevice(NULL, 0, &want, &output, 0);
     if (!device)
         return SDL_GetError();

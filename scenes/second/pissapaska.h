@@ -16,8 +16,8 @@ const Sint32 square_after = 5000;   // a growing square reveals the background f
 const Sint32 dissolve_after = 8999; // the background dissolves in random holes into the hidden picture
 // The blobs' clock counts from here on the scene clock. piirra() compares
 // the program's clock with it, so metat() runs on every frame of the scene
-// (which starts at 18.5 s); the blobs enter the screen once their own clock
-// has moved them there.
+// (which starts later on the program clock, at second_after); the blobs
+// enter the screen once their own clock has moved them there.
 const Sint32 glow_after = 15000;
 
 class pissapaska {

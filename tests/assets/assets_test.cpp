@@ -241,6 +241,9 @@ protected:
         SDL_Quit();
     }
     static double seconds(const Mix_Chunk* c) { return c->alen / 4.0 / 44100.0; }
+    // Where the second song starts on the first's clock, in seconds: its cue
+    // in the opening.
+    static double cue() { return (opening_after + paras_cue) / 1000.0; }
     static Mix_Chunk* sample;
     static Mix_Chunk* paras;
 };
@@ -252,11 +255,12 @@ TEST_F(Mixer, BothSongsDecodeWithTheirLengths)
     ASSERT_NE(sample, nullptr) << Mix_GetError();
     ASSERT_NE(paras, nullptr) << Mix_GetError();
     EXPECT_NEAR(seconds(sample), timeline_end / 1000.0, 0.25); // the whole timeline
-    EXPECT_NEAR(seconds(paras), 41.5, 0.25);
+    // From its cue to the second scene's end.
+    EXPECT_NEAR(seconds(paras), scene_start(timing_index("second") + 1) / 1000.0 - cue(), 0.25);
 }
 
-// SDL_mixer adds its channels; the second song starts about 4.5 s after the
-// first, give or take a few frames.
+// SDL_mixer adds its channels; the second song starts at its cue on the
+// first's clock, give or take a few frames.
 TEST_F(Mixer, TheirSumStaysBelowMinusOneDbfs)
 {
     ASSERT_TRUE(sample && paras);
@@ -264,7 +268,7 @@ TEST_F(Mixer, TheirSumStaysBelowMinusOneDbfs)
     const Sint16* b = (const Sint16*)paras->abuf;
     size_t na = sample->alen / 2, nb = paras->alen / 2;
     const double limit = 32768.0 * std::pow(10.0, -1.0 / 20.0);
-    for (double offset : {4.4, 4.45, 4.5, 4.55, 4.6, 4.65, 4.7}) {
+    for (double offset : {cue() - 0.1, cue() - 0.05, cue(), cue() + 0.05, cue() + 0.1, cue() + 0.15, cue() + 0.2}) {
         size_t off = (size_t)(offset * 44100) * 2;
         int worst = 0;
         for (size_t i = 0; i < na; ++i) {
@@ -277,7 +281,9 @@ TEST_F(Mixer, TheirSumStaysBelowMinusOneDbfs)
 }
 
 // Every sound of the data table decodes, fades to silence instead of
-// stopping mid-note, is audible, and is no longer than a sound may be.
+// stopping mid-note, is audible (its peak, and its loudest 400 ms: a sound
+// mastered to near silence, or a click in silence, is not), and is no
+// longer than a sound may be.
 class EverySound : public Mixer, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(EverySound, IsAudibleAndEndsInSilence)
@@ -290,8 +296,18 @@ TEST_P(EverySound, IsAudibleAndEndsInSilence)
     ASSERT_GT(n, size_t(44100 / 10 * 2)) << GetParam() << " is shorter than 100 ms";
     for (size_t i = n - 44100 / 10 * 2; i < n; ++i) tail = std::max(tail, std::abs((int)s[i]));
     for (size_t i = 0; i < n; ++i) body = std::max(body, std::abs((int)s[i]));
+    const size_t block = 44100 * 4 / 10 * 2; // 400 ms of both channels
+    double loudest = 0;
+    for (size_t from = 0; from + block <= n; from += block / 4) {
+        double power = 0;
+        for (size_t i = from; i < from + block; ++i)
+            power += (double)s[i] * s[i];
+        loudest = std::max(loudest, power / block);
+    }
+    const double loudest_db = 10.0 * std::log10(std::max(loudest, 1e-9) / (32768.0 * 32768.0));
     EXPECT_LT(tail, 100) << GetParam() << ": last 100 ms not silent";
-    EXPECT_GT(body, 8000) << GetParam() << " is too quiet";
+    EXPECT_GT(body, 8000) << GetParam() << " is too quiet: its peak is " << body;
+    EXPECT_GT(loudest_db, -30.0) << GetParam() << " is too quiet: its loudest 400 ms are at " << loudest_db << " dBFS RMS";
     EXPECT_LE(seconds(c), longest_sound_s) << GetParam();
     Mix_FreeChunk(c);
 }

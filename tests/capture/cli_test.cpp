@@ -1,7 +1,9 @@
 // The capture command as a user runs it: its options, its errors, and its
 // outputs on the fixture, checked against the golden digests.
+#include "command.h"
 #include "data_files.h"
 #include "fixture.h"
+#include "golden.h"
 #include "tools/capture/options.h"
 #include "runtime/scene_table.h"
 #include "tools/capture/stills.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -20,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +31,24 @@ namespace fs = std::filesystem;
 
 // The timeline's last frame, one past it and the frame after it, as arguments.
 static const std::string last = std::to_string(last_frame), past_last = std::to_string(last_frame + 1),
-                         after_last = std::to_string(last_frame + 40), stills_list = "0," + last + ",4300";
+                         after_last = std::to_string(last_frame + 40),
+                         stills_list = "0," + last + "," + std::to_string(still_split);
+
+// A row's reading, as an argument.
+static std::string reading(const char* name) { return std::to_string(reading_at(name)); }
+// A still's file name, and a PNG frame's.
+static std::string still_name(Uint32 at)
+{
+    char name[32];
+    snprintf(name, sizeof name, "still-%05u.png", (unsigned)at);
+    return name;
+}
+static std::string frame_name(Uint32 at)
+{
+    char name[32];
+    snprintf(name, sizeof name, "frame-%05u.png", (unsigned)(at / 40));
+    return name;
+}
 
 static std::string size_refused(const std::string& value)
 {
@@ -134,7 +155,7 @@ TEST(Options, ParseTable)
                     (char*)"d", (char*)"--seed", (char*)"-7", (char*)"--still", (char*)"80"};
     std::string error;
     ASSERT_TRUE(parse_options(9, argv, o, error));
-    EXPECT_EQ(o.stills, (std::vector<Uint32>{0, last_frame, 4300, 80}));
+    EXPECT_EQ(o.stills, (std::vector<Uint32>{0, last_frame, still_split, 80}));
     EXPECT_EQ(o.seed, -7);
     capture_options v;
     char* video_argv[] = {(char*)"capture", (char*)"--lossless", (char*)"k.mkv", (char*)"--from", (char*)"80",
@@ -213,48 +234,6 @@ TEST(Options, EveryNumberIsReadTheSameWay)
     }
 }
 
-struct command_result {
-    int status;
-    std::string out, err;
-};
-
-static std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A fresh folder of this process's own: other builds' tests may run at the
-// same time.
-static std::string scratch(const std::string& name)
-{
-    std::string tmpl = testing::TempDir() + "capture-cli-" + name + "-XXXXXX";
-    EXPECT_TRUE(mkdtemp(&tmpl[0])) << tmpl;
-    return tmpl;
-}
-
-// Runs a shell command, its output caught.
-static command_result shell(const std::string& command)
-{
-    std::string dir = scratch("io");
-    std::string cmd = "{ " + command + "\n} >'" + dir + "/out' 2>'" + dir + "/err'";
-    int status = system(cmd.c_str());
-    command_result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(dir + "/out"), slurp(dir + "/err")};
-    fs::remove_all(dir);
-    return r;
-}
-
-// Runs the capture program with `env` in front: "PATH=/nowhere", "cd DIR &&".
-static command_result capture_command(const std::vector<std::string>& args, const std::string& env = "")
-{
-    std::string cmd = env + " '" CAPTURE_PATH "'";
-    for (const std::string& a : args)
-        cmd += " '" + a + "'";
-    return shell(cmd);
-}
-
 static std::vector<std::string> names_in(const std::string& dir)
 {
     std::vector<std::string> names;
@@ -262,19 +241,6 @@ static std::vector<std::string> names_in(const std::string& dir)
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-static Uint64 golden_digest(Uint32 at)
-{
-    std::ifstream in(CAPTURE_GOLDEN_FILE);
-    for (std::string line; std::getline(in, line);) {
-        unsigned t;
-        Uint64 d;
-        if (sscanf(line.c_str(), "%u %" SCNx64, &t, &d) == 2 && t == at)
-            return d;
-    }
-    ADD_FAILURE() << "no digest for " << at;
-    return 0;
 }
 
 // A PNG the capture wrote, read back into the screen's layout.
@@ -312,7 +278,7 @@ TEST(Command, RefusesWithAClearMessage)
     std::string out = scratch("refused");
     fs::create_directories(out + "/frames/frame-00500.png");
     fs::create_directories(out + "/wav/sound.wav");
-    fs::create_directories(out + "/stills/still-04300.png");
+    fs::create_directories(out + "/stills/" + still_name(still_split));
     struct {
         std::vector<std::string> args;
         std::string env;
@@ -345,8 +311,8 @@ TEST(Command, RefusesWithAClearMessage)
          "capture: " + out + "/frames/frame-00500.png: cannot write: it is a folder\n"},
         {{"--data", fixture, "--png", out + "/wav", "--from", "40", "--until", "80"}, "", 1,
          "capture: " + out + "/wav/sound.wav: cannot write: it is a folder\n"},
-        {{"--data", fixture, "--still", "3000,4300", "--out-dir", out + "/stills"}, "", 1,
-         "capture: " + out + "/stills/still-04300.png: cannot write: it is a folder\n"},
+        {{"--data", fixture, "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", out + "/stills"}, "",
+         1, "capture: " + out + "/stills/" + still_name(still_split) + ": cannot write: it is a folder\n"},
     };
     for (auto& c : cases) {
         command_result r = capture_command(c.args, c.env);
@@ -357,7 +323,7 @@ TEST(Command, RefusesWithAClearMessage)
     }
     EXPECT_EQ(names_in(out), (std::vector<std::string>{"frames", "stills", "wav"}));
     EXPECT_EQ(names_in(out + "/frames"), std::vector<std::string>{"frame-00500.png"});
-    EXPECT_EQ(names_in(out + "/stills"), std::vector<std::string>{"still-04300.png"});
+    EXPECT_EQ(names_in(out + "/stills"), std::vector<std::string>{still_name(still_split)});
     fs::remove_all(partial);
     fs::remove_all(out);
 }
@@ -375,17 +341,74 @@ TEST(Command, HelpGoesToStandardOutput)
 // output folder is named relative to where the command was started.
 TEST(Command, StillsReadBackAsTheGoldenFrames)
 {
+    // Two readings of other remainders: a run of each, up to its reading.
+    const Uint32 at_rest = reading_at("hat-at-rest"), split = still_split;
+    ASSERT_NE(at_rest % 40, split % 40);
     std::string start = scratch("stills"), out = start + "/made";
-    command_result r = capture_command({"--data", fixture_dir(), "--still", "3000,4300", "--out-dir", "made"},
-                                       "cd '" + start + "' &&");
+    command_result r = capture_command(
+        {"--data", fixture_dir(), "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", "made"},
+        "cd '" + start + "' &&");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: frame 184 of 184"), std::string::npos) << r.err; // 76 + 108
-    for (Uint32 at : {3000u, 4300u}) {
-        char name[32];
-        snprintf(name, sizeof name, "/still-%05u.png", (unsigned)at);
-        EXPECT_EQ(pixel_digest(read_still(out + name)), golden_digest(at)) << name;
-    }
+    const std::string frames = std::to_string(at_rest / 40 + 1 + split / 40 + 1);
+    EXPECT_NE(r.err.find("capture: frame " + frames + " of " + frames), std::string::npos) << r.err;
+    for (Uint32 at : {at_rest, split})
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(at))), golden_digest(CAPTURE_GOLDEN_FILE, at))
+            << still_name(at);
     fs::remove_all(start);
+}
+
+// The capture's peak resident memory in MB, for `args`; its exit status
+// through `status`.
+static long capture_peak_mb(const std::vector<std::string>& args, const std::string& io, int& status)
+{
+    std::string cmd = "exec '" CAPTURE_PATH "'";
+    for (const std::string& a : args)
+        cmd += " '" + a + "'";
+    cmd += " >'" + io + "/out' 2>'" + io + "/err'";
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)NULL);
+        _exit(127);
+    }
+    struct rusage used = {};
+    int raw = 0;
+    while (wait4(pid, &raw, 0, &used) < 0 && errno == EINTR) {
+    }
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return used.ru_maxrss / 1024;
+}
+
+// A still of every frame of the run, every reading asked for twice: each
+// still is written once, as its frame comes, so the memory held does not
+// grow with the list (keeping every frame would take 4.4 GB). Under
+// AddressSanitizer the capture holds more: its shadow, and the quarantine
+// of freed memory (256 MB).
+#if defined(__SANITIZE_ADDRESS__)
+static const long most_mb = 1000;
+#else
+static const long most_mb = 200;
+#endif
+TEST(Command, StillsOfEveryFrameTakeLittleMemory)
+{
+    std::string io = scratch("every"), out = io + "/stills", list;
+    for (Uint32 at = 0; at <= last_frame; at += 40)
+        list += std::to_string(at) + ",";
+    list += list.substr(0, list.size() - 1);
+    int status = 0;
+    long peak = capture_peak_mb({"--data", fixture_dir(), "--still", list, "--out-dir", out}, io, status);
+    std::string err = slurp(io + "/err");
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_LT(peak, most_mb) << "MB at the peak";
+    EXPECT_EQ(names_in(out).size(), (size_t)run_frames);
+    size_t said = 0;
+    for (size_t at = 0; (at = err.find("capture: " + out + "/still-", at)) != std::string::npos; at++)
+        said++;
+    EXPECT_EQ(said, (size_t)run_frames) << "each still named once";
+    for (const char* name : {"hat-at-rest", "circles"})
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(reading_at(name)))),
+                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name)))
+            << name;
+    fs::remove_all(io);
 }
 
 // The whole timeline as frames and sound: one PNG per 40 ms from 0 to the
@@ -402,25 +425,25 @@ TEST(Command, PngSequenceCoversTheTimeline)
     char last_png[32];
     snprintf(last_png, sizeof last_png, "/frame-%05u.png", (unsigned)(run_frames - 1));
     EXPECT_TRUE(fs::exists(out + last_png));
-    EXPECT_EQ(pixel_digest(read_still(out + "/frame-00075.png")), golden_digest(3000));
-    EXPECT_EQ(pixel_digest(read_still(out + "/frame-00500.png")), golden_digest(20000));
+    for (const std::string& name : pinned_frames())
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + frame_name(reading_at(name.c_str())))),
+                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name.c_str())))
+            << name;
     // The run's length of 44100 Hz stereo 16-bit after a 44-byte header.
     EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + run_length * 441 / 10 * 4);
     // The program's own frame report still goes to standard output.
     EXPECT_EQ(r.out.substr(0, 5), "25\n1\n") << r.out.substr(0, 40);
     // The files' own bytes, not only their pixels and samples (64-bit FNV-1a
     // of each file): the PNG writer's settings stay as they are.
-    struct { const char* name; Uint64 digest; } files[] = {
-        {"frame-00075.png", 0x8a2654ecdf7004e5ull},
-        {"frame-00500.png", 0x9e32b4755c7b50bdull},
-    };
-    for (auto& f : files) {
-        std::string bytes = slurp(out + "/" + f.name);
-        EXPECT_EQ(fnv1a(fnv1a_start, bytes.data(), bytes.size()), f.digest) << f.name;
+    for (const std::string& name : pinned_frames()) {
+        std::string bytes = slurp(out + "/" + frame_name(reading_at(name.c_str())));
+        EXPECT_EQ(hex_digest(fnv1a(fnv1a_start, bytes.data(), bytes.size())),
+                  golden_output(CAPTURE_OUTPUTS_FILE, "png-" + name))
+            << name;
     }
     // The WAV's header, byte for byte, for the run's length; its samples
-    // over the first 10 s, where the opening's sounds play, and silence
-    // after until a later scene's sounds start (the data table's).
+    // over the first pinned_sound_ms, where the opening's sounds play, and
+    // silence after until a later scene's sounds start (the data table's).
     std::string wav = slurp(out + "/sound.wav");
     Uint32 data = run_length * 441 / 10 * 4;
     auto le = [](Uint32 v, int n) {
@@ -433,8 +456,9 @@ TEST(Command, PngSequenceCoversTheTimeline)
                          le(44100 * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(data, 4);
     ASSERT_EQ(wav.size(), 44u + data);
     EXPECT_EQ(wav.substr(0, 44), header);
-    size_t sounding = 10 * 44100 * 4;
-    EXPECT_EQ(fnv1a(fnv1a_start, wav.data() + 44, sounding), 0x0976359e13c909ddull) << "the first 10 s of samples";
+    size_t sounding = pinned_sound_ms * 441 / 10 * 4;
+    EXPECT_EQ(hex_digest(fnv1a(fnv1a_start, wav.data() + 44, sounding)), golden_output(CAPTURE_OUTPUTS_FILE, "wav"))
+        << "the first " << pinned_sound_ms << " ms of samples";
     size_t quiet_end = wav.size();
     for (int i = 1; i < scene_count; i++)
         for (const data_file& d : data_table)
@@ -446,10 +470,9 @@ TEST(Command, PngSequenceCoversTheTimeline)
 
 // --- The videos, on a stretch across both scenes ---
 
-// 16000 to 22000 ms: the opening scene's end (second_after), then the circle
-// reveal, whose fine colour detail is the hardest for the MP4.
-static const std::vector<std::string> stretch = {"--from", "16000", "--until", "22000"};
-static const int stretch_frames = 151, stretch_first = 400; // frame-00400.png at 16000 ms
+// The video_stretch() across the handover into the second scene's circles.
+static const std::vector<std::string> stretch = stretch_options();
+static const int stretch_frames = video_stretch().frames(), stretch_first = video_stretch().first();
 
 static std::vector<std::string> with_stretch(std::vector<std::string> args)
 {
@@ -464,15 +487,8 @@ static std::string stretch_pngs(const std::string& data)
     std::string dir = scratch("stretch") + "/frames";
     command_result r = capture_command(with_stretch({"--data", data, "--png", dir}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: 151 frames and sound.wav"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("capture: " + std::to_string(stretch_frames) + " frames and sound.wav"), std::string::npos) << r.err;
     return dir;
-}
-
-static std::string md5_of(const std::string& ffmpeg_input, const std::string& options)
-{
-    command_result r = shell("ffmpeg -v error " + ffmpeg_input + " " + options + " -f md5 -");
-    EXPECT_EQ(r.status, 0) << ffmpeg_input << ": " << r.err;
-    return r.out;
 }
 
 // The test command installs ffmpeg: without it the video tests fail.
@@ -512,14 +528,18 @@ TEST(Video, ShareFileIsTaggedAndTheSameEachRun)
     std::string out = scratch("mp4"), mp4 = out + "/x.mp4", again = out + "/again.mp4";
     command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: 151 frames with sound in " + mp4), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("capture: " + std::to_string(stretch_frames) + " frames with sound in " + mp4), std::string::npos)
+        << r.err;
     command_result probe = shell("ffprobe -v error -show_entries stream=codec_name,profile,width,height,pix_fmt,"
                                  "color_space,color_primaries,color_transfer,color_range,nb_frames "
                                  "-of compact=p=0 '" + mp4 + "'");
+    // AAC's frames of 1024 samples, and the one the encoder primes with.
+    const int aac_frames = (int)((stretch_frames * 40 * 441 / 10 + 1023) / 1024 + 1);
     EXPECT_EQ(probe.out,
               "codec_name=h264|profile=High|width=1600|height=1200|pix_fmt=yuv420p|color_range=tv|"
-              "color_space=bt709|color_transfer=bt709|color_primaries=bt709|nb_frames=151\n"
-              "codec_name=aac|profile=LC|nb_frames=262\n")
+              "color_space=bt709|color_transfer=bt709|color_primaries=bt709|nb_frames=" +
+                  std::to_string(stretch_frames) + "\n" + "codec_name=aac|profile=LC|nb_frames=" +
+                  std::to_string(aac_frames) + "\n")
         << probe.err;
     // The moov atom before the media data, so a player starts before the end.
     std::string bytes = slurp(mp4);
@@ -531,7 +551,8 @@ TEST(Video, ShareFileIsTaggedAndTheSameEachRun)
               "constrained_intra=0 bframes=3 b_pyramid=2 b_adapt=1 b_bias=0 direct=1 weightb=1 open_gop=0 "
               "weightp=1 keyint=250 keyint_min=25 scenecut=40 intra_refresh=0 rc_lookahead=10 rc=crf mbtree=1 "
               "crf=12.0 qcomp=0.60 qpmin=0 qpmax=69 qpstep=4 ip_ratio=1.40 aq=1:1.00");
-    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"), "MD5=044804e28b27f028447a022c1732f1ba\n");
+    EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"),
+              "MD5=" + golden_output(CAPTURE_OUTPUTS_FILE, "mp4-audio") + "\n");
     r = capture_command(with_stretch({"--data", fixture_dir(), "--out", again}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(slurp(again) == bytes) << "two encodes of the same frames differ";
@@ -544,7 +565,7 @@ TEST(Video, ScaleAndCrfReachTheEncoder)
     ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
     command_result r = capture_command({"--data", fixture_dir(), "--out", mp4, "--scale", "1", "--crf", "30",
-                                        "--from", "20000", "--until", "20400"});
+                                        "--from", reading("circles"), "--until", std::to_string(still_circles + 400)});
     ASSERT_EQ(r.status, 0) << r.err;
     command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=width,height,nb_frames "
                                  "-of compact=p=0 '" + mp4 + "'");
@@ -590,7 +611,7 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
     int at = 0;
     const char* line = strstr(q.out.c_str(), "worst ");
     ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &at, &average) == 3) << q.out;
-    EXPECT_NE(q.out.find("bt709 limited range, 151 frames"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(stretch_frames) + " frames"), std::string::npos) << q.out;
     EXPECT_GE(worst, 40.0) << q.out;
     EXPECT_GE(average, 44.0) << q.out;
     fs::remove_all(out);
@@ -601,33 +622,32 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
 // the 4:3 picture scaled sharp between black bars, each frame drawn given
 // twice, 20 ms apart. Their frames against the frames drawn, scaled ideally
 // (video_quality), on a second of the demo: in 4:2:0 (High) on the opening's
-// last second, where 4:2:0 keeps the picture's colours (there the sharp
-// scaling gives 40.9 dB on the worst frame; linear alone 39.7, nearest alone
-// 37.1); the party command, in 4:4:4 (High 4:4:4 Predictive), on the circle
-// reveal, whose one-pixel colours 4:2:0 cannot keep at 1.8 times (29 dB
-// there: docs/capture.md).
+// last stretch (a second from video_from), where 4:2:0 keeps the picture's
+// colours (there the sharp scaling gives 40.9 dB on the worst frame; linear
+// alone 39.7, nearest alone 37.1); the party command, in 4:4:4 (High 4:4:4 Predictive), on the circle
+// reveal (the video stretch's last second), whose one-pixel colours 4:2:0
+// cannot keep at 1.8 times (29 dB there: docs/capture.md).
 TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
 {
     ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     struct {
-        std::vector<std::string> options, stretch;
-        int first, frames;
+        std::vector<std::string> options;
+        Uint32 from;
         std::string profile, pix_fmt;
         double least_worst, least_average;
     } cases[] = {
-        {{"--size", "1920x1080", "--fps", "50"}, {"--from", "16000", "--until", "17000"}, 400, 26, "High",
-         "yuv420p", 40.5, 41.0},
-        {{"--size", "1920x1080", "--fps", "50", "--chroma", "444", "--crf", "6"},
-         {"--from", "21000", "--until", "22000"}, 525, 26, "High 4:4:4 Predictive", "yuv444p", 40.5,
-         41.5},
+        {{"--size", "1920x1080", "--fps", "50"}, video_from, "High", "yuv420p", 40.5, 41.0},
+        {{"--size", "1920x1080", "--fps", "50", "--chroma", "444", "--crf", "6"}, video_until - 1000,
+         "High 4:4:4 Predictive", "yuv444p", 40.5, 41.5},
     };
     for (auto& c : cases) {
         std::string line;
         for (const std::string& o : c.options)
             line += " " + o;
         SCOPED_TRACE(line);
+        const int frames = 26, first = (int)(c.from / 40);
         auto over = [&](std::vector<std::string> args) {
-            args.insert(args.end(), c.stretch.begin(), c.stretch.end());
+            args.insert(args.end(), {"--from", std::to_string(c.from), "--until", std::to_string(c.from + 1000)});
             return args;
         };
         std::string out = scratch("party"), mp4 = out + "/party.mp4", pngs = out + "/frames";
@@ -642,18 +662,18 @@ TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
                                      "r_frame_rate,nb_frames -of compact=p=0 '" + mp4 + "'");
         EXPECT_EQ(probe.out, "codec_name=h264|profile=" + c.profile + "|width=1920|height=1080|pix_fmt=" + c.pix_fmt +
                                  "|color_range=tv|color_space=bt709|color_transfer=bt709|color_primaries=bt709|"
-                                 "r_frame_rate=50/1|nb_frames=" + std::to_string(2 * c.frames) + "\n")
+                                 "r_frame_rate=50/1|nb_frames=" + std::to_string(2 * frames) + "\n")
             << probe.err;
         // (Its first frame carries side data, an empty field and line of its own.)
         command_result times = shell("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 '" +
                                      mp4 + "' | cut -d, -f1 | grep .");
         std::string want;
         char at[32];
-        for (int i = 0; i < 2 * c.frames; i++)
+        for (int i = 0; i < 2 * frames; i++)
             snprintf(at, sizeof at, "%.6f\n", i * 0.02), want += at;
         EXPECT_EQ(times.out, want) << "every frame 20 ms after the one before";
         command_result q =
-            shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(c.first));
+            shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(first));
         ASSERT_EQ(q.status, 0) << q.err;
         EXPECT_NE(q.out.find("1920x1080 (the picture 1440x1080+240+0 against the ideal, the bars' brightest level "),
                   std::string::npos) << q.out;
@@ -661,7 +681,7 @@ TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
         const char* bar = strstr(q.out.c_str(), "brightest level ");
         ASSERT_TRUE(bar && sscanf(bar, "brightest level %d", &bars) == 1) << q.out;
         EXPECT_LE(bars, 8) << "the bars are black but for the encoder's ringing: " << q.out;
-        EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(2 * c.frames) + " frames at 50 a second"),
+        EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(2 * frames) + " frames at 50 a second"),
                   std::string::npos) << q.out;
         double worst = 0, average = 0;
         int worst_at = 0;
@@ -751,30 +771,134 @@ static std::string temporary_of(const std::string& dir, const std::string& targe
     return "";
 }
 
+// However ffmpeg fails, the capture ends with one line that names the file
+// and why, leaves the earlier file as it was and no temporary, and ends
+// ffmpeg. A failure before the end ends the run in its first frames (before
+// the demo's first frame report): ffmpeg takes at most a few frames it does
+// not read.
 TEST(Output, FailedVideoKeepsTheEarlierFile)
 {
     struct {
         const char* what;
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string reason; // after "ffmpeg could not write it: "
+        bool run_ends_early;
     } cases[] = {
-        {"ffmpeg fails at once", "echo partial >\"$last\"; echo 'fake ffmpeg: no' >&2; exit 1",
-         "ffmpeg stopped taking frames"},
-        {"ffmpeg takes everything, then fails",
-         "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1",
-         "ffmpeg failed while encoding"},
+        {"ffmpeg exits at once, saying why",
+         "echo partial >\"$last\"; echo 'fake ffmpeg: no codec here' >&2; exit 1", "no codec here", true},
+        {"ffmpeg exits at once, silent", "exit 1", "it stopped taking frames", true},
+        // What ffmpeg does when the disk fills: it says so and stops reading,
+        // waiting for more sound, without exiting.
+        {"ffmpeg says it cannot write, then waits",
+         "echo $$ >\"${0%/*}/pid\"; echo 'av_interleaved_write_frame(): No space left on device' >&2; exec sleep 600",
+         "No space left on device", true},
+        {"ffmpeg takes everything, then exits silently with status 1",
+         "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1", "it exited with status 1",
+         false},
+        {"ffmpeg takes everything, says why, and exits with status 0",
+         "cat <&3 >/dev/null & cat >/dev/null; wait; echo 'Error writing trailer of x: Disk quota exceeded' >&2",
+         "Disk quota exceeded", false},
     };
     for (auto& c : cases) {
         std::string ffmpeg = fake_ffmpeg(c.script), out = scratch("video");
         put_file(out + "/x.mp4", "earlier");
         command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"},
-                                           "PATH='" + ffmpeg + "':\"$PATH\"");
+                                           "PATH='" + ffmpeg + "':\"$PATH\" timeout 120");
         EXPECT_EQ(r.status, 1) << c.what << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+        std::string line = "capture: " + out + "/x.mp4: ffmpeg could not write it: " + c.reason + "\n";
+        EXPECT_TRUE(r.err.size() >= line.size() && r.err.compare(r.err.size() - line.size(), line.size(), line) == 0)
+            << c.what << "\n" << r.err;
+        if (c.run_ends_early) {
+            EXPECT_EQ(r.out, "") << c.what;
+        }
         EXPECT_EQ(slurp(out + "/x.mp4"), "earlier") << c.what;
         EXPECT_EQ(names_in(out), std::vector<std::string>{"x.mp4"}) << c.what;
+        pid_t waiting = (pid_t)atoi(slurp(ffmpeg + "/pid").c_str());
+        if (waiting > 0) {
+            EXPECT_NE(kill(waiting, 0), 0) << c.what << ": ffmpeg (pid " << waiting << ") still runs";
+        }
         fs::remove_all(ffmpeg);
         fs::remove_all(out);
+    }
+}
+
+// The last clock second the demo's frame report gave, 0 before its first.
+static int last_reported_second(const std::string& report)
+{
+    std::istringstream in(report);
+    int second = 0;
+    for (std::string frames, at; std::getline(in, frames) && std::getline(in, at);)
+        second = atoi(at.c_str());
+    return second;
+}
+
+// A full disk, as a small filesystem of the test's own (a tmpfs mounted in a
+// user and mount namespace of its own, which an ordinary account may make):
+// each output ends the capture at the write that fails, with one line that
+// names the file and the reason, and leaves the earlier files as they were
+// and no temporary. ffmpeg, on a failed write, says so and stops reading
+// without exiting: a capture that waited on it would never end (the run is
+// given two minutes).
+TEST(Output, FullDiskEndsTheCaptureAtOnce)
+{
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
+    const std::string full = ": No space left on device\n";
+    struct {
+        std::vector<std::string> args; // the disk's folder is DISK
+        std::vector<std::string> earlier;
+        std::string line_starts, line_ends; // the last line of standard error, DISK for the folder
+    } cases[] = {
+        {{"--out", "DISK/x.mp4"}, {"x.mp4"}, "capture: DISK/x.mp4: ffmpeg could not write it", full},
+        {{"--lossless", "DISK/x.mkv"}, {"x.mkv"}, "capture: DISK/x.mkv: ffmpeg could not write it", full},
+        {{"--png", "DISK/frames"}, {"frames/frame-00000.png", "frames/sound.wav"}, "capture: DISK/frames/frame-",
+         ".png: cannot write" + full},
+        {{"--still", reading("hat-at-rest") + "," + reading("split") + "," + reading("circles") + "," + reading("dissolve"),
+          "--out-dir", "DISK/stills"},
+         {"stills/" + still_name(reading_at("hat-at-rest"))},
+         "capture: DISK/stills/still-", ".png: cannot write" + full},
+    };
+    for (auto& c : cases) {
+        std::string io = scratch("full"), disk = io + "/disk";
+        fs::create_directories(disk);
+        auto on_disk = [&](std::string text) {
+            for (size_t at; (at = text.find("DISK")) != std::string::npos;)
+                text.replace(at, 4, disk);
+            return text;
+        };
+        std::string script = "mount -t tmpfs -o size=1m tmpfs '" + disk + "' || exit 99\n";
+        for (const std::string& f : c.earlier)
+            script += "mkdir -p \"$(dirname '" + disk + "/" + f + "')\" && echo earlier >'" + disk + "/" + f + "'\n";
+        script += "timeout 120 '" CAPTURE_PATH "' --data '" + fixture_dir() + "'";
+        for (const std::string& a : c.args)
+            script += " '" + on_disk(a) + "'";
+        script += " >'" + io + "/out' 2>'" + io + "/err'; echo $? >'" + io + "/status'\n";
+        script += "cd '" + disk + "' && find . -type f -printf '%P\\n' | LC_ALL=C sort >'" + io + "/listing'\n";
+        for (const std::string& f : c.earlier)
+            script += "cat '" + disk + "/" + f + "' >>'" + io + "/earlier'\n";
+        put_file(io + "/script.sh", script);
+        command_result r = shell("unshare --user --map-root-user --mount sh '" + io + "/script.sh'");
+        std::string what = c.args[0];
+        ASSERT_EQ(r.status, 0) << what << ": no small filesystem of the test's own (unshare --user "
+                                          "--map-root-user --mount, then mount -t tmpfs): " << r.err;
+        std::string err = slurp(io + "/err");
+        EXPECT_EQ(slurp(io + "/status"), "1\n") << what << "\n" << err;
+        size_t last = err.rfind('\n', err.size() - 2);
+        std::string line = err.substr(last == std::string::npos ? 0 : last + 1);
+        std::string starts = on_disk(c.line_starts);
+        EXPECT_TRUE(line.rfind(starts, 0) == 0 && line.size() >= c.line_ends.size() &&
+                    line.compare(line.size() - c.line_ends.size(), c.line_ends.size(), c.line_ends) == 0)
+            << what << ": the last line is not " << starts << "..." << c.line_ends << "\n" << err;
+        std::string listing;
+        for (const std::string& f : c.earlier)
+            listing += f + "\n";
+        EXPECT_EQ(slurp(io + "/listing"), listing) << what;
+        std::string earlier;
+        for (size_t i = 0; i < c.earlier.size(); i++)
+            earlier += "earlier\n";
+        EXPECT_EQ(slurp(io + "/earlier"), earlier) << what;
+        EXPECT_LT(last_reported_second(slurp(io + "/out")), (int)(timeline_end / 1000))
+            << what << ": the run went on to the end";
+        fs::remove_all(io);
     }
 }
 
@@ -879,13 +1003,14 @@ TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
 // replaced keeps the others as they were.
 TEST(Output, StillsAreWrittenAllOrNone)
 {
-    std::string out = scratch("stills");
-    put_file(out + "/still-03000.png", "earlier");
-    fs::create_directories(out + "/still-04300.png");
-    command_result r = capture_command({"--data", fixture_dir(), "--still", "3000,4300", "--out-dir", out});
+    std::string out = scratch("stills"), at_rest = still_name(reading_at("hat-at-rest")), split = still_name(still_split);
+    put_file(out + "/" + at_rest, "earlier");
+    fs::create_directories(out + "/" + split);
+    command_result r = capture_command(
+        {"--data", fixture_dir(), "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", out});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find(out + "/still-04300.png: cannot write: it is a folder"), std::string::npos) << r.err;
-    EXPECT_EQ(slurp(out + "/still-03000.png"), "earlier");
-    EXPECT_EQ(names_in(out), (std::vector<std::string>{"still-03000.png", "still-04300.png"}));
+    EXPECT_NE(r.err.find(out + "/" + split + ": cannot write: it is a folder"), std::string::npos) << r.err;
+    EXPECT_EQ(slurp(out + "/" + at_rest), "earlier");
+    EXPECT_EQ(names_in(out), (std::vector<std::string>{at_rest, split}));
     fs::remove_all(out);
 }

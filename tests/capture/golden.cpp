@@ -2,6 +2,8 @@
 
 #include "timeline.h"
 
+#include <gtest/gtest.h>
+
 #include <cinttypes>
 #include <cstdio>
 #include <fstream>
@@ -38,5 +40,61 @@ std::string golden_text(const std::vector<phase>& phases, const std::vector<stil
         snprintf(line, sizeof line, "%u %016" PRIx64 " ", (unsigned)stills[i].at, pixel_digest(stills[i]));
         text += line + phases[i].name + "\n";
     }
+    return text;
+}
+
+Uint64 golden_digest(const std::string& path, Uint32 at)
+{
+    std::map<Uint32, Uint64> golden = read_golden(path);
+    if (!golden.count(at))
+        ADD_FAILURE() << path << ": no digest for " << at;
+    return golden[at];
+}
+
+stretch_span video_stretch() { return {video_from, video_until}; }
+
+std::vector<std::string> stretch_options()
+{
+    return {"--from", std::to_string(video_stretch().from), "--until", std::to_string(video_stretch().until)};
+}
+
+const std::vector<std::string>& pinned_frames()
+{
+    static const std::vector<std::string> names = {"hat-at-rest", "circles"};
+    return names;
+}
+
+std::map<std::string, std::string> read_golden_outputs(const std::string& path)
+{
+    std::map<std::string, std::string> digests;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.find(' ') == std::string::npos)
+            continue;
+        digests[line.substr(0, line.find(' '))] = line.substr(line.find(' ') + 1);
+    }
+    return digests;
+}
+
+std::string golden_output(const std::string& path, const std::string& name)
+{
+    std::map<std::string, std::string> digests = read_golden_outputs(path);
+    if (!digests.count(name))
+        ADD_FAILURE() << path << ": no digest called " << name;
+    return digests[name];
+}
+
+std::string hex_digest(Uint64 digest)
+{
+    char hex[17];
+    snprintf(hex, sizeof hex, "%016" PRIx64, digest);
+    return hex;
+}
+
+std::string golden_outputs_text(const std::map<std::string, std::string>& digests)
+{
+    std::string text = "# name digest: the capture's outputs on the fixture, byte for byte (regenerate: cmake --build BUILD --target regenerate)\n";
+    for (const auto& [name, digest] : digests)
+        text += name + " " + digest + "\n";
     return text;
 }

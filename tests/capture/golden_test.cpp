@@ -83,7 +83,8 @@ TEST(Golden, EverySceneHasAPhase)
 
 TEST(Golden, TheSeedDecidesTheDissolve)
 {
-    std::vector<still> a = render({25000, 30000}, 1), b = render({25000, 30000}, 2);
+    const std::vector<Uint32> at = {reading_at("square"), reading_at("dissolve")};
+    std::vector<still> a = render(at, 1), b = render(at, 2);
     ASSERT_EQ(a.size(), 2u);
     ASSERT_EQ(b.size(), 2u);
     EXPECT_EQ(a[0].pixels, b[0].pixels) << "before the dissolve nothing is random";
@@ -94,8 +95,8 @@ TEST(Golden, TheSeedDecidesTheDissolve)
 // renders it: several remainders at once, in any order, give the same frames.
 TEST(Golden, StillsDoNotDependOnTheirCompany)
 {
-    std::vector<still> together = render({8000, still_split, 3000}, 1);
-    std::vector<still> alone = render({3000}, 1);
+    std::vector<still> together = render({reading_at("scroll"), still_split, reading_at("hat-at-rest")}, 1);
+    std::vector<still> alone = render({reading_at("hat-at-rest")}, 1);
     ASSERT_EQ(together.size(), 3u);
     EXPECT_EQ(together[2].pixels, alone[0].pixels);
     std::map<Uint32, Uint64> golden = read_golden();
@@ -108,7 +109,7 @@ TEST(Golden, StillsDoNotDependOnTheirCompany)
 // the background and played the cue, gives the same frames.
 TEST(Golden, RenderingAgainInTheProcessGivesTheSameFrames)
 {
-    std::vector<Uint32> at = {3000, still_split, still_circles, still_dissolve, still_blobs};
+    std::vector<Uint32> at = {reading_at("hat-at-rest"), still_split, still_circles, still_dissolve, still_blobs};
     std::vector<still> first = render(at, 1), again = render(at, 1);
     ASSERT_EQ(first.size(), at.size());
     ASSERT_EQ(again.size(), at.size());

@@ -162,7 +162,7 @@ TEST(Mix, FramesInRunFollowTheTimeline)
         {20, whole_timeline, (int)run_frames - 1}, // 20 .. last_frame - 20
         {39, whole_timeline, (int)run_frames - 1}, // 39 .. last_frame - 1
         {0, 0, 1},
-        {20, 4300, 108},
+        {20, 4200, 105},
     };
     for (auto& c : cases) {
         capture_plan p;

@@ -30,8 +30,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,14 +63,18 @@ struct picture {
     Uint32 grey;
     bool half_white;
 };
+// In the order the program loads them: the font strip at static
+// construction, then each scene's as it starts, in the order the scenes play
+// (each scene's in the data table's order).
 std::vector<picture> table_pictures()
 {
     std::vector<picture> all;
-    for (const data_file& d : data_table) {
-        if (!is_picture(d))
-            continue;
-        all.push_back({stem(d.path), d.path, d.w, d.h, d.stand_in, d.kind == white_keyed_file});
-    }
+    for (int scene = -1; scene < scene_timing_count; scene++)
+        for (const data_file& d : data_table) {
+            if (!is_picture(d) || (scene < 0 ? *d.scene != 0 : !same_name(d.scene, scene_timings[scene].name)))
+                continue;
+            all.push_back({stem(d.path), d.path, d.w, d.h, d.stand_in, d.kind == white_keyed_file});
+        }
     return all;
 }
 const std::vector<picture> pictures = table_pictures();
@@ -466,18 +472,23 @@ std::vector<fault_case> matrix()
 void PrintTo(const fault_case& c, std::ostream* os) { *os << c.name; }
 
 // Clock readings to jump to, each with the frames to draw from there: the
-// wait; the opening scene's loading frame and its start; the cross's rise;
-// the hat's scroll; the scroll's end, the hand-over and the second scene's
-// loading and circles; the square; the dissolve; the blobs; the second
-// scene's end, and every frame of any scene after it to the run's end.
+// first frames; the frames up to and past each golden reading of the
+// timeline (a phase of each scene); across each handover, the scene's last
+// frame, the next one's loading frame and its first frames; and every frame
+// from just before the run's end.
 struct hop {
     Uint32 at;
     int frames;
 };
 std::vector<hop> hop_list()
 {
-    return {{0, 3}, {1960, 5}, {4000, 4}, {5200, 3}, {18000, 18},
-            {23500, 4}, {27500, 5}, {31000, 4}, {scene_end(scene_index("second")) - 100, 1000}};
+    std::vector<hop> hops = {{0, 3}};
+    for (const named_reading& r : golden_stills)
+        if (r.at == last_frame)
+            hops.push_back({timeline_end - 100, (int)run_frames});
+        else
+            hops.push_back({r.at - 80, r.scene_last ? 8 : 4});
+    return hops;
 }
 
 // Holds the process's address space to what it holds now and half a GB
@@ -498,14 +509,19 @@ struct address_space_bound {
     explicit address_space_bound(bool on)
     {
 #ifndef ADDRESS_SANITIZER
+        if (!on)
+            return;
+        // A row whose bound cannot be set would read a huge file whole unseen.
         unsigned long pages = 0;
         FILE* f = fopen("/proc/self/statm", "r");
-        if (!on || !f || fscanf(f, "%lu", &pages) != 1 || getrlimit(RLIMIT_AS, &was) != 0) {
-            if (f)
-                fclose(f);
+        bool read = f && fscanf(f, "%lu", &pages) == 1;
+        if (f)
+            fclose(f);
+        if (!read || getrlimit(RLIMIT_AS, &was) != 0) {
+            ADD_FAILURE() << "cannot bound the address space: " << (read ? "getrlimit" : "/proc/self/statm")
+                          << ": " << strerror(errno);
             return;
         }
-        fclose(f);
         rlimit bound = was;
         bound.rlim_cur = (rlim_t)pages * sysconf(_SC_PAGESIZE) + (512u << 20);
         set = setrlimit(RLIMIT_AS, &bound) == 0;

@@ -18,6 +18,10 @@
 #       frames a second, it ends by itself with status 0; Escape
 #       ends it on a machine with no sound at all (no audio back end loads),
 #       where it plays silent and says so; closing its window ends it
+#   portable_test.sh streams ROOT_FILE
+#       played in a window with standard input, output and error closed:
+#       each is /dev/null while it runs (not the X connection or the sound
+#       file, which would take the number), and closing its window ends it
 #   portable_test.sh wayland ROOT_FILE
 #       played left alone on Wayland: weston's X11 back end on the Xvfb, in a
 #       root that has weston and Mesa's EGL
@@ -35,7 +39,7 @@ cd "$DEMO_SOURCE_DIR"
 . tests/toolkit.sh
 . tests/sdl2_runs.sh
 . platforms/linux/in_root.sh
-declare compared_stills opening_after paras_cue timeline_end
+declare compared_stills last_frame opening_after paras_cue still_split timeline_end
 eval "$("$DEMO_TIMELINE_VALUES")"
 scratch=$DEMO_WORK
 rm -rf "$scratch" && mkdir -p "$scratch"
@@ -84,7 +88,9 @@ headless() { in_root "$root" -e SDL_VIDEODRIVER=dummy -e SDL_AUDIODRIVER=dummy -
 
 options() {
   # A still that cannot be put in its place: a folder holds its name.
-  mkdir -p "$inside/blocked/still-01000.png/inside"
+  local still
+  still=still-$(printf %05d "$still_split").png
+  mkdir -p "$inside/blocked/$still/inside"
   option() { # status line, the demo's options
     local want=$1 line=$2 status=0
     shift 2
@@ -94,10 +100,10 @@ options() {
   }
   option 0 "Reads font.png and data/ from the folder demo is in." --help
   option 2 'demo: unknown option "--fast" (demo --help lists the options)' --fast
-  option 2 "demo: --still needs --out-dir DIR" --still 1000
-  option 2 "demo: --out-dir: /tmp/nowhere is not a folder" --still 1000 --out-dir nowhere
-  option 1 "demo: cannot write $there/blocked/still-01000.png" --still 1000 --out-dir "${there#/tmp/}/blocked"
-  [ -d "$inside/blocked/still-01000.png/inside" ] && [ -z "$(find "$inside/blocked" -name '.*.tmp')" ] ||
+  option 2 "demo: --still needs --out-dir DIR" --still "$still_split"
+  option 2 "demo: --out-dir: /tmp/nowhere is not a folder" --still "$still_split" --out-dir nowhere
+  option 1 "demo: cannot write $there/blocked/$still" --still "$still_split" --out-dir "${there#/tmp/}/blocked"
+  [ -d "$inside/blocked/$still/inside" ] && [ -z "$(find "$inside/blocked" -name '.*.tmp')" ] ||
     fail "a still that could not be written left its folder's contents changed"
   echo "$suite: options: the help, unknown and incomplete options, a missing folder, a still that cannot be written"
 }
@@ -125,7 +131,7 @@ fault() { # file how expected-stream expected-line
     zero) ln -sf /dev/zero "$faults/$file" ;;
   esac
   mkdir -p "$inside/out"
-  headless "$there/faults/demo" --still 20000 --seed 1 \
+  headless "$there/faults/demo" --still "$last_frame" --seed 1 \
     --out-dir "${there#/tmp/}/out" >"$scratch/fault.out" 2>"$scratch/fault.err" || fail "$suite: $file $how: status $?"
   grep -qxF "$line" "$scratch/fault.$stream" ||
     fail "$suite: $file $how: not \"$line\" on standard $stream but: $(cat "$scratch/fault.out" "$scratch/fault.err")"
@@ -174,6 +180,32 @@ play() { # alone|escape|close, disk|none, the demo's options
   fi
 }
 
+# Started with its three standard streams closed; its process is found by
+# its binary (the same file as $inside/played/demo) once its window is up.
+closed_streams() {
+  in_root "$root" -e "DISPLAY=$display" -e SDL_AUDIODRIVER=disk -e "SDL_DISKAUDIOFILE=$there/audio.raw" -C /tmp \
+    sh -c 'exec "$0" "$@" <&- >&- 2>&-' "$there/played/demo" --window &
+  demo_pid=$!
+  started=$(now_ms)
+  window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
+  poll 60 window || fail "$suite: streams: no window came up"
+  local p pid='' fd to
+  for p in /proc/[0-9]*; do
+    [ "$p/exe" -ef "$inside/played/demo" ] && pid=${p#/proc/}
+  done
+  [ -n "$pid" ] || fail "$suite: streams: no process of $inside/played/demo"
+  for fd in 0 1 2; do
+    to=$(readlink "/proc/$pid/fd/$fd") || to=nothing
+    [ "$to" = /dev/null ] || fail "$suite: streams: descriptor $fd is $to, not /dev/null"
+  done
+  "$CLOSE_WINDOW" "$(head -n1 "$scratch/window")" || fail "$suite: streams: cannot send the close message"
+  poll 10 toolkit_gone "$demo_pid" || fail "$suite: streams: the demo still runs 10 s after the close message"
+  status=0
+  wait "$demo_pid" || status=$?
+  demo_pid=''
+  [ $status -eq 0 ] || fail "$suite: streams: status $status"
+}
+
 # The Xvfb screen (the fixture xvfb), which the root reaches through its
 # abstract socket.
 on_screen() {
@@ -210,6 +242,10 @@ case $part in
     on_screen
     play close disk --window
     echo "$suite: played in a window, closed: ended with 0 $ended ms after the close message" ;;
+  streams)
+    on_screen
+    closed_streams
+    echo "$suite: played in a window with standard input, output and error closed: each on /dev/null; closed, ended with 0" ;;
   wayland)
     # weston in a window of the Xvfb, the demo in weston.
     on_screen
@@ -231,5 +267,5 @@ case $part in
     alone_checked
     echo "$suite: played full screen, left alone: $average frames a second ($min to $max," \
       "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock" ;;
-  *) fail "usage: portable_test.sh links | options|stills|faults|alone|escape|close|wayland ROOT_FILE" ;;
+  *) fail "usage: portable_test.sh links | options|stills|faults|alone|escape|close|streams|wayland ROOT_FILE" ;;
 esac

@@ -10,6 +10,7 @@
 # The scratch root's dpkg database knows only the packages the demo depends
 # on, copied from this machine's, so dpkg checks the Depends line against the
 # libraries really installed here.
+# shellcheck disable=SC2154 # still_split, timeline_seconds: timeline_values' names, set by its eval below
 set -uo pipefail
 build=$1 capture=$2
 # The run's length in whole seconds (timeline_seconds), as timeline.h gives it.
@@ -115,10 +116,11 @@ mkdir -p "$work/elsewhere"
   >"$work/played" 2>"$work/err" &
 demo_pid=$!
 started=$SECONDS
-(cd "$work/elsewhere" && "$root/usr/bin/demo-capture" --still 4300 --out-dir "$work/installed") \
+(cd "$work/elsewhere" && "$root/usr/bin/demo-capture" --still "$still_split" --out-dir "$work/installed") \
   >/dev/null 2>"$work/capture.err" || fail "the installed capture failed: $(cat "$work/capture.err")"
-"$capture" --data "$build/run" --still 4300 --out-dir "$work/built" >/dev/null 2>&1 || fail "the build's capture failed"
-cmp -s "$work/installed/still-04300.png" "$work/built/still-04300.png" ||
+"$capture" --data "$build/run" --still "$still_split" --out-dir "$work/built" >/dev/null 2>&1 || fail "the build's capture failed"
+still=still-$(printf %05d "$still_split").png
+cmp -s "$work/installed/$still" "$work/built/$still" ||
   fail "the installed capture's still differs from the build's"
 
 # The timeline ends at timeline_seconds on the real clock; waited for with a bound.

@@ -36,11 +36,14 @@ started=$SECONDS
   fail "the build from the tarball failed: $(tail -n 20 "$work/build.log")"
 built_in=$((SECONDS - started))
 
-"$tree/build/capture" --data "$tree/build/run" --still 20000 --out-dir "$work/unpacked" >/dev/null 2>"$work/err" ||
+eval "$("$build/tools/timeline/timeline_values")" || fail "timeline_values failed"
+# shellcheck disable=SC2154 # still_circles: set by the eval above
+still=still-$(printf %05d "$still_circles").png
+"$tree/build/capture" --data "$tree/build/run" --still "$still_circles" --out-dir "$work/unpacked" >/dev/null 2>"$work/err" ||
   fail "the unpacked build's capture failed: $(cat "$work/err")"
-"$capture" --data "$build/run" --still 20000 --out-dir "$work/built" >/dev/null 2>"$work/err" ||
+"$capture" --data "$build/run" --still "$still_circles" --out-dir "$work/built" >/dev/null 2>"$work/err" ||
   fail "the build's capture failed: $(cat "$work/err")"
-cmp -s "$work/unpacked/still-20000.png" "$work/built/still-20000.png" ||
+cmp -s "$work/unpacked/$still" "$work/built/$still" ||
   fail "the still from the tarball's build differs from this build's (uncommitted changes to the program?)"
 
 mkdir -p "$tree/dist" "$tree/node_modules/some-package"

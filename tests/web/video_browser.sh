@@ -10,14 +10,15 @@ set -euo pipefail
 capture=$1 data=$2 timeline_values=$3
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../toolkit.sh"
-# The timeline's marks (second_after).
-declare second_after
+# The timeline's marks (second_after, the video stretch).
+declare second_after video_from video_until
 eval "$("$timeline_values")"
 scratch video-browser
 scratch=$REPLY
 
-# 16000 to 22000 ms: the opening scene's last 2.5 s, then the circles.
-stretch=(--from 16000 --until 22000)
+# The video tests' stretch: the handover into the second scene, then its
+# circles.
+stretch=(--from "$video_from" --until "$video_until")
 "$capture" --data "$data" "${stretch[@]}" --out "$scratch/clip.mp4" >/dev/null 2>"$scratch/err" ||
   { cat "$scratch/err" >&2; exit 1; }
 "$capture" --data "$data" "${stretch[@]}" --png "$scratch/frames" --png-level 0 >/dev/null 2>"$scratch/err" ||
@@ -28,5 +29,6 @@ stretch=(--from 16000 --until 22000)
 "$capture" --data "$data" "${stretch[@]}" --out "$scratch/party444.mp4" --size 1920x1080 --fps 50 --chroma 444 \
   --crf 6 >/dev/null 2>"$scratch/err" || { cat "$scratch/err" >&2; exit 1; }
 
-VIDEO="$scratch/clip.mp4" PARTY="$scratch/party.mp4" PARTY_444="$scratch/party444.mp4" FRAMES="$scratch/frames" FIRST_READING=16000 SECOND_AFTER="$second_after" \
+VIDEO="$scratch/clip.mp4" PARTY="$scratch/party.mp4" PARTY_444="$scratch/party444.mp4" FRAMES="$scratch/frames" \
+  FIRST_READING="$video_from" LAST_READING="$video_until" SECOND_AFTER="$second_after" \
   node --test "$here/video_browser.test.mjs"

@@ -1,6 +1,6 @@
 // The capture's MP4 in headless Chromium's <video>: its length, its sound
-// track, and the frames it shows at moments in both scenes against the frames
-// the demo drew. A player that turns the YUV back into RGB with another matrix
+// track against the samples the capture mixed, and the frames it shows at
+// moments in both scenes against the frames the demo drew. A player that turns the YUV back into RGB with another matrix
 // or range than the capture used shifts the mean colour by several levels;
 // the bounds below let through only the encoder's own loss.
 import { test } from 'node:test';
@@ -13,16 +13,17 @@ import { PNG } from 'pngjs';
 
 const VIDEO = process.env.VIDEO, PARTY = process.env.PARTY, PARTY_444 = process.env.PARTY_444;
 const FRAMES = process.env.FRAMES;
-const FIRST = Number(process.env.FIRST_READING);
-const FRAME_COUNT = 151; // 16000 to 22000 ms
+const FIRST = Number(process.env.FIRST_READING), LAST = Number(process.env.LAST_READING);
+const FRAME_COUNT = (LAST - FIRST) / 40 + 1;
 
-// Clock readings to show: three in the opening scene (it ends at the second
-// scene's mark, timeline.h), three in the second.
-const READINGS = [16400, 17200, 17900, 19200, 20400, 21400];
+// Clock readings to show: three in the scene before the second (it ends at
+// the second scene's mark, timeline.h), three in the second.
 const SECOND_SCENE = Number(process.env.SECOND_AFTER);
+const READINGS = [-2100, -1300, -600, 700, 1900, 2900].map((ms) => SECOND_SCENE + ms);
 
 // The bounds. Each channel's mean difference over the frame: the right file
-// stays within half a level; one converted with BT.601 but tagged BT.709 (or
+// stays within a level (0.63 at worst, blue at 16400 ms, on every kind of
+// x264's code); one converted with BT.601 but tagged BT.709 (or
 // untagged, which Chromium reads as BT.709 at this size) moves green by 6
 // levels, one in the full range tagged limited moves green and blue by 10.
 // PSNR: the encoder's loss with the browser's own chroma upsampling (41 to
@@ -46,6 +47,15 @@ const FILES = [
   { name: 'the party MP4 in 4:4:4', path: PARTY_444, width: 1920, height: 1080, fps: 50, leastPsnr: 38,
     at: (x, y) => [240 + Math.floor((x + 0.5) * 1.8), Math.floor((y + 0.5) * 1.8)] },
 ];
+// A seek shows the frame asked for, or one of the next ten as the video
+// plays on before the frame is drawn: never an earlier one.
+const MOST_SEEK_LATE = 400;
+// The sound as Chromium decodes it against the track the capture mixed (the
+// --png run's sound.wav), once aligned (AAC's encoder delay, which the MP4's
+// edit list takes away): AAC at 192 kbit/s keeps the waveform to 27 dB here;
+// a silent track, another stretch of the music or the channels swapped come
+// out near 0 dB or below.
+const LEAST_SOUND_SNR = 20, MOST_SOUND_SHIFT = 4096;
 
 function page_html() {
   return `<!doctype html><body style="margin:0;background:#000">
@@ -150,7 +160,8 @@ test(`${file.name} plays in Chromium with the demo's colours`, async () => {
         if (!best || c.psnr > best.psnr)
           best = { at, ...c };
       }
-      assert.ok(best && shownAt <= reading + 400, `asked for ${reading} ms, shown ${shownAt} ms`);
+      assert.ok(best && shownAt >= reading && shownAt <= reading + MOST_SEEK_LATE,
+                `${file.name}: asked for ${reading} ms, shown ${shownAt} ms`);
       const line = `${file.name}, ${reading} ms: shown ${shownAt} ms, drawn ${best.at} ms: mean shift ` +
                    `R ${best.mean[0].toFixed(2)} G ${best.mean[1].toFixed(2)} B ${best.mean[2].toFixed(2)}, ` +
                    `${best.psnr.toFixed(1)} dB`;
@@ -161,17 +172,57 @@ test(`${file.name} plays in Chromium with the demo's colours`, async () => {
       assert.ok(psnr >= file.leastPsnr, line);
     }
 
-    // The sound track: played, its samples were decoded.
-    const audio = await page.evaluate(async () => {
-      const v = window.video;
-      v.currentTime = 0.5;
-      await new Promise((ok) => { v.onseeked = ok; });
-      await v.play();
-      await new Promise((ok) => { const tick = () => (v.currentTime > 1.5 ? ok() : requestAnimationFrame(tick)); tick(); });
-      v.pause();
-      return v.webkitAudioDecodedByteCount;
+    // The sound track, decoded as Chromium decodes it, against the samples
+    // the capture mixed.
+    const decoded = await page.evaluate(async () => {
+      const bytes = await (await fetch('/clip.mp4')).arrayBuffer();
+      const context = new OfflineAudioContext(2, 44100, 44100);
+      const b = await context.decodeAudioData(bytes);
+      const pack = (a) => {
+        const u = new Uint8Array(a.buffer);
+        let text = '';
+        for (let i = 0; i < u.length; i += 0x8000)
+          text += String.fromCharCode(...u.subarray(i, i + 0x8000));
+        return btoa(text);
+      };
+      return { rate: b.sampleRate, channels: b.numberOfChannels, left: pack(b.getChannelData(0)), right: pack(b.getChannelData(1)) };
     });
-    assert.ok(audio > 0, `no sound decoded (${audio} bytes)`);
+    assert.equal(decoded.rate, 44100);
+    assert.equal(decoded.channels, 2);
+    const unpack = (text) => {
+      const u = Buffer.from(text, 'base64');
+      return new Float32Array(u.buffer, u.byteOffset, u.length / 4);
+    };
+    const got = [unpack(decoded.left), unpack(decoded.right)];
+    const wav = readFileSync(join(FRAMES, 'sound.wav'));
+    const frames = (wav.length - 44) / 4;
+    const want = [new Float32Array(frames), new Float32Array(frames)];
+    for (let i = 0; i < frames; i++) {
+      want[0][i] = wav.readInt16LE(44 + 4 * i) / 32768;
+      want[1][i] = wav.readInt16LE(46 + 4 * i) / 32768;
+    }
+    assert.ok(Math.abs(got[0].length - frames) <= MOST_SOUND_SHIFT, `${got[0].length} frames decoded, ${frames} mixed`);
+    // The shift of the decoded track that best matches the mixed one, on a
+    // second of it; then the signal against the difference over the whole.
+    const from = 44100, span = 44100;
+    let shift = 0, most = -Infinity;
+    for (let d = -MOST_SOUND_SHIFT; d <= MOST_SOUND_SHIFT; d++) {
+      let sum = 0;
+      for (let i = from; i < from + span; i++)
+        sum += got[0][i + d] * want[0][i] + got[1][i + d] * want[1][i];
+      if (sum > most)
+        most = sum, shift = d;
+    }
+    let signal = 0, noise = 0;
+    for (let c = 0; c < 2; c++)
+      for (let i = Math.max(0, -shift); i < frames && i + shift < got[c].length; i++) {
+        signal += want[c][i] * want[c][i];
+        noise += (got[c][i + shift] - want[c][i]) ** 2;
+      }
+    const snr = 10 * Math.log10(signal / Math.max(noise, 1e-12));
+    console.log(`${file.name}, sound: ${got[0].length} frames decoded, ${frames} mixed, shifted ${shift}: ${snr.toFixed(1)} dB`);
+    assert.ok(signal > 0, 'the mixed track is silent');
+    assert.ok(snr >= LEAST_SOUND_SNR, `${file.name}: the decoded sound is ${snr.toFixed(1)} dB from the mixed one, shifted ${shift}`);
   } finally {
     await browser.close();
     server.close();

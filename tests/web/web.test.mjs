@@ -383,22 +383,29 @@ function setHidden(hidden) {
 // the plain run (in the audio context's time), and the picture is never
 // more than a frame ahead of the music heard.
 const suspendAudio = (b) => b.evaluate(() => window.demo.audio.suspend());
+// A pause the browser makes is said on the page, once; one the page makes
+// (hidden) is not.
 const PAUSES = {
   'the browser suspends the audio': {
     pause: suspendAudio,
     resume: (b) => b.evaluate(() => window.demo.audio.resume()),
+    said: 1,
   },
   // As a phone's browser may resume it only on a gesture.
   'the browser suspends the audio and a touch on the picture resumes it': {
     pause: suspendAudio,
     resume: (b) => b.mouseClick(400, 300),
+    said: 1,
   },
   'the page is hidden (another tab in front)': {
     pause: (b) => b.evaluate(`(${setHidden})(true)`),
     resume: (b) => b.evaluate(`(${setHidden})(false)`),
+    said: 0,
   },
 };
-for (const [what, { pause, resume }] of Object.entries(PAUSES))
+const soundStopped = (b) => b.evaluate(() => window.demo.log.filter((e) =>
+  e.kind === 'stdout' && /^demo: the browser stopped the sound \(suspended\): the picture waits for it/.test(e.text)).length);
+for (const [what, { pause, resume, said }] of Object.entries(PAUSES))
 inEngines(['chromium'], `picture and music stay together through a 3 s pause mid-run: ${what}`, async (engine) => {
   const server = await serve(SITE);
   const b = await launch(engine);
@@ -457,6 +464,7 @@ inEngines(['chromium'], `picture and music stay together through a 3 s pause mid
     const during = await b.evaluate(() => [window.demo.frames.length, window.demo.frameClocks.at(-1), window.demo.audio.state]);
     assert.deepEqual(during.slice(0, 2), held.slice(0, 2), 'no frame is presented and the clock holds while paused');
     assert.notEqual(during[2], 'running', 'the sound is paused too');
+    assert.equal(await soundStopped(b), said, 'what the page said of the pause');
     await resume(b);
     await b.waitFor(() => window.demo.audio.state === 'running', null, 5000);
     await frameAt(held[1] + 500);
@@ -671,8 +679,8 @@ inEngines(ALL, 'a missing picture and sound, files that are neither, a picture t
   const b = await launch(engine);
   try {
     const last = Number(process.env.LAST_FRAME); // the timeline's last frame
-    await b.goto(`${server.url}?still=2400,30000,${last}&seed=${SEED}`);
-    for (const reading of [2400, 30000, last]) {
+    await b.goto(`${server.url}?still=2400,${STILL_DISSOLVE},${last}&seed=${SEED}`);
+    for (const reading of [2400, STILL_DISSOLVE, last]) {
       await holdAt(b, reading);
       await b.evaluate(() => window.demo.resume());
     }

@@ -1,26 +1,52 @@
 // The second song: drums, bass, arpeggio and lead in D minor at 137 bpm, one
-// bar every 1.75 s. Its sections follow the pictures: a building intro, the
-// full theme from the scene change, a breakdown at the dissolve, the climax
-// while the blobs cross, and a last chord that dies away as the second scene
-// ends.
+// bar every 1.75 s from its cue in the opening. Its sections follow the
+// scenes they belong to (sections() below): a building intro through the
+// opening, the full theme from the second scene's start, a breakdown at its
+// dissolve, the climax while its blobs cross, and a last chord that dies away
+// as the second scene ends, where the song ends.
 #include <cmath>
 
 #include "music.h"
+#include "timeline.h"
 
 namespace {
 
 const float BAR = 1.75f, STEP = BAR / 16.f;
-const float LENGTH = 41.5f;
+
+static_assert(timing_index("second") < scene_timing_count, "beat.cpp: the beat's theme, breakdown and end belong to the second scene");
+// The song's length: from its cue to the second scene's end.
+const float LENGTH = (float)((scene_start(timing_index("second") + 1) / 1000.0) - beat_cue);
+
+// The bar, counted from the song's start, in which `t` s of the program
+// clock falls.
+int bar_at(double t) { return (int)std::floor((t - beat_cue) / BAR); }
+
+// The first bar of each section: the theme from the bar the second scene
+// starts in, the breakdown from its dissolve's bar, the climax from the bar
+// the blobs come in, the last chord in the bar they are gone. Every bar
+// before the theme is the intro's.
+struct section_bars {
+    int theme, breakdown, climax, ending;
+};
+section_bars sections()
+{
+    double second = second_after / 1000.0;
+    return {bar_at(second), bar_at(second + dissolve_at), bar_at(second + blobs_in), bar_at(second + blobs_gone)};
+}
+const section_bars bars = sections();
 
 // Chord of each bar in a four-bar loop: Dm, Bb, Gm, A.
 const int ROOT[4] = {38, 34, 31, 33};
 const int CHORD[4][3] = {{62, 65, 69}, {58, 62, 65}, {55, 58, 62}, {57, 61, 64}};
 
-// Which instruments play in bar b.
-bool kick_on(int b) { return b < 21 && !(b == 13 || b == 14); }
-bool snare_on(int b) { return (b >= 4 && b < 13) || (b >= 15 && b < 21); }
-bool bass_on(int b) { return b >= 2 && b < 21 && b != 13; }
-bool lead_on(int b) { return (b >= 8 && b < 13) || (b >= 15 && b < 21); }
+// Which instruments play in bar b: the kick but in the breakdown, the snare
+// from the intro's fifth bar, the bass from its third (but the breakdown's
+// first bar), the lead in the theme and the climax.
+bool breakdown(int b) { return b >= bars.breakdown && b < bars.climax; }
+bool kick_on(int b) { return b < bars.ending && !breakdown(b); }
+bool snare_on(int b) { return b >= 4 && b < bars.ending && !breakdown(b); }
+bool bass_on(int b) { return b >= 2 && b < bars.ending && b != bars.breakdown; }
+bool lead_on(int b) { return b >= bars.theme && b < bars.ending && !breakdown(b); }
 
 std::vector<float> kick()
 {
@@ -119,7 +145,7 @@ Song compose_beat()
                              ho = noise_burst(0.2f, 99, 7000.f, 10000.f, 18.f),
                              cr = noise_burst(2.5f, 5, 4500.f, 9000.f, 1.8f);
 
-    for (int b = 0; b < 21; ++b) {
+    for (int b = 0; b < bars.ending; ++b) {
         float t0 = b * BAR;
         int c = b % 4;
         // Intro bars fade in.
@@ -129,23 +155,26 @@ Song compose_beat()
             if (kick_on(b) && s % 4 == 0) place(drums, k, at(t), 0.f, 0.9f * level);
             if (snare_on(b) && (s == 4 || s == 12)) place(drums, sn, at(t), 0.1f, 0.55f);
             if (snare_on(b) && b % 4 == 3 && s >= 13) place(drums, sn, at(t), -0.1f, 0.25f + 0.08f * (s - 13));
-            if (b < 21 && s % 2 == 0) place(drums, s % 4 == 2 ? ho : hc, at(t), 0.35f, (s % 4 == 2 ? 0.18f : 0.12f) * level);
-            if (b >= 15 && b < 21 && s % 2 == 1) place(drums, hc, at(t), -0.35f, 0.08f);
+            if (s % 2 == 0) place(drums, s % 4 == 2 ? ho : hc, at(t), 0.35f, (s % 4 == 2 ? 0.18f : 0.12f) * level);
+            if (b >= bars.climax && s % 2 == 1) place(drums, hc, at(t), -0.35f, 0.08f);
             if (bass_on(b) && s % 2 == 0) {
                 int note = ROOT[c] + ((s % 8 == 4 || s % 8 == 6) ? 12 : 0);
-                float cut = b < 8 ? 250.f + 50.f * b : 600.f;
+                // The bass opens bar by bar over the song's first eight.
+                float cut = std::fmin(250.f + 50.f * b, 600.f);
                 place(music, synth_note((float)note, STEP * 1.6f, cut, 1500.f, 1.6f, 0.05f), at(t), 0.f, 0.3f);
             }
             // The arpeggio runs all through, brighter in the breakdown.
             if (b >= 1) {
                 int n = CHORD[c][s % 3] + (s % 6 >= 3 ? 12 : 0);
-                float bright = (b == 13 || b == 14) ? 1.f : 0.5f;
+                float bright = breakdown(b) ? 1.f : 0.5f;
                 place(music, pluck((float)n, bright), at(t), s % 2 ? 0.6f : -0.6f, 0.09f * level);
             }
         }
-        if (b == 8 || b == 15) place(drums, cr, at(t0), 0.f, 0.28f);
+        if (b == bars.theme || b == bars.climax) place(drums, cr, at(t0), 0.f, 0.28f);
         if (lead_on(b)) {
-            const int(*ph)[8] = THEME[(b >= 15) ? 1 : (b / 4) % 2];
+            // The theme's phrases take turns every four bars; the climax
+            // plays the second.
+            const int(*ph)[8] = THEME[(b >= bars.climax) ? 1 : (b - bars.theme) / 4 % 2];
             for (int s = 0; s < 8; ++s) {
                 int n = ph[c][s];
                 if (n <= 0) continue;
@@ -153,25 +182,25 @@ Song compose_beat()
                 while (s + len < 8 && ph[c][s + len] == 0) ++len;
                 float t = t0 + s * 2 * STEP;
                 place(lead, synth_note((float)n, len * 2 * STEP * 0.9f, 1200.f, 2500.f, 1.1f, 0.12f), at(t), 0.f, 0.16f);
-                if (b >= 15)
+                if (b >= bars.climax)
                     place(lead, synth_note((float)n + 12.f, len * 2 * STEP * 0.9f, 1500.f, 2000.f, 1.f, 0.12f), at(t), 0.f, 0.06f);
             }
         }
     }
-    // Breakdown riser into the climax (bars 13-14).
+    // Breakdown riser into the climax.
     {
         Noise n;
         Svf f;
-        std::vector<float> r((size_t)(2 * BAR * RATE));
+        std::vector<float> r((size_t)((bars.climax - bars.breakdown) * BAR * RATE));
         for (size_t i = 0; i < r.size(); ++i) {
             float u = (float)i / r.size();
             f.run(n.next(), 200.f + 6000.f * u * u, 3.f);
             r[i] = f.bp * u * u * 0.6f;
         }
-        place(music, r, at(13 * BAR), 0.f, 0.5f);
+        place(music, r, at(bars.breakdown * BAR), 0.f, 0.5f);
     }
-    // The final chord as the blobs leave (bar 21), dying away by the end.
-    float t_end = 21 * BAR;
+    // The final chord as the blobs leave, dying away by the end.
+    float t_end = bars.ending * BAR;
     place(music, synth_note(38.f, 0.5f, 300.f, 2000.f, 1.2f, 3.5f), at(t_end), 0.f, 0.45f);
     place(drums, k, at(t_end), 0.f, 1.f);
     place(drums, cr, at(t_end), 0.f, 0.28f);

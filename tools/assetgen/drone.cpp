@@ -9,13 +9,13 @@
 namespace {
 
 // The song lasts the whole timeline, in seconds; its turns are the
-// timeline's marks (the dissolve 9 s and the blobs 12.5 s into the second
-// scene), and it fades out over its last 4.5 s.
+// timeline's marks and the second scene's turns (music.h), and it fades out
+// over its last 4.5 s.
 const float END = timeline_end / 1000.f;
 const float OPENING = opening_after / 1000.f;
 const float SECOND = second_after / 1000.f;
-const float DISSOLVE = SECOND + 9.f;
-const float BLOBS = SECOND + 12.5f;
+const float DISSOLVE = SECOND + dissolve_at;
+const float BLOBS = SECOND + blobs_in;
 
 // Five detuned saw voices per note through one slowly moving low-pass.
 void pad(Song& out, float note, float t0, float t1, float pan, float gain, uint32_t seed)

@@ -193,17 +193,18 @@ int main(int argc, char** argv)
     sigprocmask(SIG_SETMASK, &was, NULL);
     beat = compose_beat();
     synth_drone.join();
-    master_pair(drone, beat, (opening_after + paras_cue) / 1000.0);
-    auto encode = [&](const Song& s, const char* name, int serial) {
-        std::string path = dir + "/" + name;
-        bool ok = write_whole(path, [&](FILE* f) { return write_ogg(f, s.left, s.right, 44100, serial); });
-        report(path, ok, std::to_string(s.left.size() / 44100.0).substr(0, 5) + " s");
-    };
-    std::thread enc([&] { encode(drone, sample_path, 0x5a4d5001); });
-    encode(beat, paras_path, 0x5a4d5002);
+    master_pair(drone, beat);
     // Every other sound, composed by its own generator and mastered against
-    // the music of the scene that plays it.
-    int serial = 0x5a4d5003;
+    // the songs beside it in the scene that plays it, before the songs are
+    // encoded: they make room for it there.
+    struct mastered {
+        const data_file* file;
+        Song sound;
+        double from, to;
+        // Where it may play: inside its scene, or as long as it lasts.
+        double until() const { return std::max(to, from + sound.left.size() / (double)RATE); }
+    };
+    std::vector<mastered> sounds;
     for (const data_file& d : data_table) {
         if (d.kind != sound_file || d.path == sample_path || d.path == paras_path)
             continue;
@@ -213,12 +214,25 @@ int main(int argc, char** argv)
             report(dir + "/" + d.path, false, "no composer registered for it (tools/assetgen/generators.h)");
             continue;
         }
-        Song sound = compose();
         int scene = timing_index(d.scene);
-        master_over(sound, drone, beat, (opening_after + paras_cue) / 1000.0, scene_start(scene) / 1000.0,
-                    scene_start(scene + 1) / 1000.0);
-        encode(sound, d.path, serial++);
+        mastered m = {&d, compose(), scene_start(scene) / 1000.0, scene_start(scene + 1) / 1000.0};
+        float others = 0.f;
+        for (const mastered& o : sounds)
+            if (o.from < m.until() && m.from < o.until())
+                others += peak(o.sound);
+        master_scene_sound(m.sound, drone, beat, m.from, m.to, others);
+        sounds.push_back(std::move(m));
     }
+    auto encode = [&](const Song& s, const char* name, int serial) {
+        std::string path = dir + "/" + name;
+        bool ok = write_whole(path, [&](FILE* f) { return write_ogg(f, s.left, s.right, 44100, serial); });
+        report(path, ok, std::to_string(s.left.size() / 44100.0).substr(0, 5) + " s");
+    };
+    std::thread enc([&] { encode(drone, sample_path, 0x5a4d5001); });
+    encode(beat, paras_path, 0x5a4d5002);
+    int serial = 0x5a4d5003;
+    for (const mastered& m : sounds)
+        encode(m.sound, m.file->path, serial++);
     enc.join();
     painter.join();
     return all_ok ? 0 : 1;

@@ -1,11 +1,13 @@
 // timeline_values: the timeline's marks and the run's length as timeline.h
-// gives them, for what cannot include a header: the scripts, the man pages,
+// gives them (and which scene plays each sound, as data_files.h does), for
+// what cannot include a header: the scripts, the man pages,
 // the platforms' texts, the release's notes and the docs' table.
 //
 //   timeline_values               prints NAME=VALUE lines, for a shell's eval
 //   timeline_values --table       prints docs/architecture.md's timeline table
 //   timeline_values IN OUT        writes IN to OUT with each @NAME@ replaced
 //                                 by its value (a temporary, renamed on success)
+#include "data_files.h"
 #include "timeline.h"
 
 #include <cstdio>
@@ -34,7 +36,8 @@ static std::vector<std::pair<std::string, std::string>> values()
     // Only for texts: the run's length in whole seconds, as the texts give
     // it; run_length in seconds (a captured sound track's length); the
     // compared stills as a list, the release's as AT:NAME items, the
-    // scenes' starts as NAME:AT items; how many scenes play.
+    // scenes' starts as NAME:AT items; how many scenes play; the sounds of
+    // the data table as PATH:SCENE items.
     char seconds[32];
     snprintf(seconds, sizeof seconds, "%u.%02u", (unsigned)(run_length / 1000), (unsigned)(run_length % 1000 / 10));
     all.push_back({"timeline_seconds", std::to_string(timeline_end / 1000)});
@@ -52,6 +55,11 @@ static std::vector<std::pair<std::string, std::string>> values()
     for (int i = 0; i < scene_timing_count; i++)
         list += (list.empty() ? "" : ",") + std::string(scene_timings[i].name) + ":" + std::to_string(scene_start(i));
     all.push_back({"scene_starts", list});
+    list.clear();
+    for (const data_file& d : data_table)
+        if (d.kind == sound_file)
+            list += (list.empty() ? "" : ",") + std::string(d.path) + ":" + d.scene;
+    all.push_back({"scene_sounds", list});
     return all;
 }
 
