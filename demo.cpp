@@ -20,10 +20,28 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <string>
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <unistd.h>
+
+// Standard input, output or error closed by whoever started the program is
+// opened on /dev/null before any global is built: else the next file opened
+// (the font strip, an X connection, a sound socket) takes its number, and
+// the frame report is written into it. demo.exe's console.cpp gives its
+// streams a place the same way; the page has no descriptors.
+__attribute__((constructor(101))) static void open_standard_streams()
+{
+    for (int fd = 0; fd <= 2; fd++)
+        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF && open("/dev/null", fd ? O_WRONLY : O_RDONLY) != fd)
+            return; // no /dev/null here, or another number taken: nothing better to do
+}
+#endif
 
 // Built before main, with every byte zero beforehand. Its constructor already
 // decodes "font.png", before SDL is started.

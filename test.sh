@@ -4,8 +4,9 @@
 # them), each a stage with its time: the suite in a Release build, the
 # tests that follow the timeline again on another one (tests/trial/), the
 # browsers, demo.exe under Wine, the portable Linux build in Debian 11 and 13
-# roots, the suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
-# one full timeline under valgrind's memcheck, the fuzz targets' corpora.
+# roots, two releases from two clones compared file by file, the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer, one full timeline
+# under valgrind's memcheck, the fuzz targets' corpora.
 set -euo pipefail
 cd "$(dirname "$0")"
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
@@ -34,6 +35,7 @@ stage "The tests that follow the timeline, on the trial timeline (workflow timel
 stage "Browser tests (workflow browser)" cmake --workflow --preset browser
 stage "Windows build under Wine (workflow wine)" cmake --workflow --preset wine
 stage "Portable Linux build in Debian 11 and 13 roots (workflow roots)" cmake --workflow --preset roots
+stage "The same release from two clones (tests/package/reproducible_test.sh)" tests/package/reproducible_test.sh .
 stage "Sanitized build and tests (workflow asan)" cmake --workflow --preset asan
 stage "Memcheck of a whole timeline (build-memcheck, ctest -T memcheck)" memcheck
 stage "Fuzz targets' corpora (workflow fuzz)" cmake --workflow --preset fuzz

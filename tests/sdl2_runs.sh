@@ -122,10 +122,11 @@ sdl2_runs_second_sound() { ! kill -0 "$1" 2>/dev/null || grep -q '^sound 1 start
 # The frame report: pairs of lines, frames in the last second then the clock
 # in seconds; the first report's and the last's seconds are left out. Prints
 # the seconds counted, those at 24 frames or more, the average, the fewest,
-# the most, and the last report's second. The pace is 25 frames a second: no
-# second may hold more than 26 (a report comes after a little over a second),
-# and on average at least 20 (fewer only where the machine, busy with other
-# work, cannot draw them).
+# the most, and the last report's second. The pace is 25 frames a second, as
+# the docs promise: no second may hold more than 26 (a report comes after a
+# little over a second), and on average at least 24: a frame a second of
+# margin for the frames a machine busy with other work makes late, which are
+# not made up.
 frames() {
   grep -vx moi "$1" | awk '
     NR % 2 == 1 { count[++n] = $1 } NR % 2 == 0 { last = $1 }
@@ -146,7 +147,7 @@ check_alone() {
     return 1
   fi
   read -r reports good average min max last < <(frames "$out")
-  if [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 20) }' &&
+  if [ "$reports" -gt 0 ] && [ "$max" -le 26 ] && awk -v a="$average" 'BEGIN { exit !(a >= 24) }' &&
     [ "$last" -ge $((timeline_end / 1000 - 1)) ]; then
     REPLY="$reports $good $average $min $max $last"
     return 0

@@ -46,7 +46,8 @@ linux=(
 # dependencies; bc is bench/whole_run.sh's arithmetic. CPack's DEB generator
 # runs file; lintian checks the package, devscripts' hardening-check its
 # programs, appstream and desktop-file-utils its software-centre and desktop
-# entries; release.sh zips the site; sox
+# entries; release.sh zips the site, and the reproducibility stage unzips
+# two zips that differ to say which files do; sox
 # measures the music's octave bands (tools/loudness.sh); icoutils reads
 # demo.exe's icon and resources back (tests/assets/ico_test.sh,
 # tests/windows/resources.sh, with libxml2-utils' xmllint); gcovr reports the coverage build's figures;
@@ -59,9 +60,9 @@ test=(
   "${windows[@]}"
   "${linux[@]}"
   libgtest-dev libbenchmark-dev
-  xvfb xdotool imagemagick libx11-dev evilwm x11-utils
+  xvfb xdotool imagemagick libx11-dev evilwm twm x11-utils
   ffmpeg valgrind clang libclang-rt-14-dev bc gcovr
-  file lintian devscripts appstream desktop-file-utils zip sox icoutils libxml2-utils
+  file lintian devscripts appstream desktop-file-utils zip unzip sox icoutils libxml2-utils
   pulseaudio pulseaudio-utils python3 clang-format shellcheck
 )
 

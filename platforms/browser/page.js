@@ -19,6 +19,29 @@ const driven = stills.length > 0 || params.has('bench');
 
 const canvas = document.getElementById('screen');
 const context = canvas.getContext('2d');
+
+// The picture is scaled sharp: the frame's canvas (800 x 600, the program's
+// pixels) is drawn into the canvas on top of it at a whole factor by nearest
+// neighbour, the smallest factor that reaches the picture's size in the
+// screen's pixels, and the browser scales that down to the picture's place
+// with its smoothing (a factor that fits exactly is nearest alone). Nearest
+// alone at the usual 1.8 times (1920 x 1080) draws some rows and columns
+// twice as wide as their neighbours; the browser's smoothing alone smears the
+// second scene's one-pixel patterns, the circles' dots and the dissolve's
+// holes.
+const shown = document.getElementById('shown');
+const shownContext = shown.getContext('2d');
+function showSharp() {
+  const pixels = canvas.getBoundingClientRect().width * devicePixelRatio;
+  const factor = Math.max(1, Math.ceil(pixels / canvas.width - 1e-6));
+  if (shown.width !== factor * canvas.width) {
+    shown.width = factor * canvas.width;
+    shown.height = factor * canvas.height;
+  }
+  shownContext.imageSmoothingEnabled = false;
+  shownContext.drawImage(canvas, 0, 0, shown.width, shown.height);
+}
+addEventListener('resize', showSharp);
 const startCard = document.getElementById('start');
 const endCard = document.getElementById('end');
 const messages = document.getElementById('messages');
@@ -77,7 +100,9 @@ function programLine(text, isError) {
     const line = document.createElement('div');
     line.textContent = text;
     messages.appendChild(line);
+    return line;
   }
+  return null;
 }
 
 let audio = null;
@@ -186,6 +211,7 @@ const page = {
       image = context.createImageData(w, h);
     image.data.set(bytes);
     context.putImageData(image, 0, 0);
+    showSharp();
     demo.frames.push(performance.now());
     if (demo.frames.length > 3000)
       demo.frames.splice(0, 1000);
@@ -345,7 +371,10 @@ function start() {
   startCard.hidden = true;
   if (!audio) {
     audio = demo.audio = new AudioContext();
-    audio.addEventListener('statechange', () => clock.changed());
+    audio.addEventListener('statechange', () => {
+      clock.changed();
+      soundStateChanged();
+    });
   }
   audio.resume();
   note('start', '');
@@ -365,6 +394,21 @@ function toggleFullscreen() {
       if (navigator.keyboard && navigator.keyboard.lock)
         navigator.keyboard.lock(['Escape']).catch(() => {});
     }).catch(() => {});
+  }
+}
+
+// The browser stopping the sound of a run that the page did not stop (a
+// call, a phone's lock, the sound device gone) is said on the page and the
+// console once each time; the picture waits for the sound (clock.js).
+// The line goes once the sound runs again.
+let soundStopLine = null;
+function soundStateChanged() {
+  if (audio.state === 'running') {
+    if (soundStopLine)
+      soundStopLine.remove();
+    soundStopLine = null;
+  } else if (!soundStopLine && !suspendedHidden && document.body.classList.contains('playing')) {
+    soundStopLine = programLine(`demo: the browser stopped the sound (${audio.state}): the picture waits for it; a touch or a key resumes it`, false);
   }
 }
 
@@ -422,10 +466,12 @@ function drawPoster() {
   context.drawImage(poster, 0, 0, canvas.width, canvas.height);
   context.fillStyle = `rgba(0, 0, 0, ${1 - POSTER_LIGHT})`;
   context.fillRect(0, 0, canvas.width, canvas.height);
+  showSharp();
   demo.posterDrawn = true;
 }
 
 context.fillRect(0, 0, canvas.width, canvas.height);
+showSharp();
 if (poster.complete)
   drawPoster();
 else

@@ -15,9 +15,11 @@
 namespace {
 SDL_Window* window;
 SDL_Renderer* renderer;
-SDL_Texture* texture;
+SDL_Texture* texture; // the frame as the program drew it
+int frame_w, frame_h;
 
 SDL_AudioDeviceID device;
+bool device_lost = false; // said once
 SDL_AudioSpec output;
 std::vector<std::vector<Uint8>> sounds; // in the device's format
 struct voice {
@@ -118,6 +120,124 @@ void mix(void*, Uint8* stream, int len)
 }
 } // namespace
 
+// The picture is scaled sharp: every pixel made a square of whole pixels by
+// nearest neighbour, at the smallest whole factor that reaches the 4:3 area,
+// and that scaled to the area with linear filtering (a factor that fits
+// exactly is nearest alone, an area no larger than the frame linear alone).
+// Nearest alone at the usual 1.8 times (800 x 600 on 1920 x 1080) draws some
+// rows and columns twice as wide as their neighbours; linear alone smears
+// the second scene's one-pixel patterns, the circles' dots and the
+// dissolve's holes: against an ideal area-sampled scaling at 1920 x 1080,
+// 43 dB on the opening, where sharp gives 60. It is done here on the CPU,
+// in one pass along each axis, and the renderer copies the result one to
+// one: SDL's software renderer, which draws where there is no OpenGL, keeps
+// 7 bits of a linear weight and truncates, 5 dB short of this.
+namespace {
+// One axis: each pixel out is `from`'s pixel, and `next`'s by `weight` of 256.
+struct axis_taps {
+    std::vector<int> from, next;
+    std::vector<Uint32> weight;
+};
+
+axis_taps sharp_taps(int in, int out)
+{
+    axis_taps t;
+    int factor = (out + in - 1) / in;
+    for (int i = 0; i < out; i++) {
+        int from = 0, next = 0;
+        double f = 0;
+        if (factor * in == out) {
+            from = next = (int)((i + 0.5) * in / out);
+        } else {
+            // The centre of pixel i on the enlarged row, between its two
+            // nearest pixels there (the edge's held beyond the edge).
+            int wide = in * factor;
+            double u = SDL_max(0.0, SDL_min((i + 0.5) * wide / out - 0.5, wide - 1.0));
+            int lo = (int)u, hi = SDL_min(lo + 1, wide - 1);
+            from = lo / factor, next = hi / factor;
+            f = from == next ? 0 : u - lo;
+        }
+        t.from.push_back(from);
+        t.next.push_back(next);
+        t.weight.push_back((Uint32)(f * 256 + 0.5));
+    }
+    return t;
+}
+
+struct sharp_scaler {
+    SDL_Rect area = {0, 0, 0, 0};
+    axis_taps across, down;
+    std::vector<Uint32> rows; // each frame row scaled across
+    SDL_Texture* texture = NULL; // the area's size
+};
+sharp_scaler sharp;
+
+// p and q mixed, q by w of 256, rounded: red and blue in one product, green
+// in another (each channel's product fits its 16 bits); the top byte is 0.
+inline Uint32 mixed(Uint32 p, Uint32 q, Uint32 w)
+{
+    Uint32 rb = ((p & 0xFF00FF) * (256 - w) + (q & 0xFF00FF) * w + 0x800080) >> 8;
+    Uint32 g = ((p & 0xFF00) * (256 - w) + (q & 0xFF00) * w + 0x8000) >> 8;
+    return (rb & 0xFF00FF) | (g & 0xFF00);
+}
+
+// The area, the screen's height or width at 4:3, centred; a size the window
+// manager gives the window later is followed from one frame to the next.
+SDL_Rect picture_area()
+{
+    int w = frame_w, h = frame_h;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    SDL_Rect area = {0, 0, w, h};
+    if ((Sint64)w * frame_h > (Sint64)h * frame_w)
+        area.w = (int)((Sint64)h * frame_w / frame_h);
+    else
+        area.h = (int)((Sint64)w * frame_h / frame_w);
+    area.x = (w - area.w) / 2, area.y = (h - area.h) / 2;
+    return area;
+}
+
+// The frame scaled into the area's texture; false where it cannot be made
+// (the frame is then scaled by the renderer, linearly).
+bool scale_sharp(const Uint32* words, int pitch, const SDL_Rect& area)
+{
+    if (area.w != sharp.area.w || area.h != sharp.area.h) {
+        if (sharp.texture)
+            SDL_DestroyTexture(sharp.texture);
+        sharp.area = area;
+        sharp.across = sharp_taps(frame_w, area.w);
+        sharp.down = sharp_taps(frame_h, area.h);
+        sharp.rows.assign((size_t)frame_h * area.w, 0);
+        sharp.texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, area.w, area.h);
+    }
+    void* pixels;
+    int out_pitch;
+    if (!sharp.texture || SDL_LockTexture(sharp.texture, NULL, &pixels, &out_pitch) != 0)
+        return false;
+    const axis_taps& a = sharp.across;
+    for (int y = 0; y < frame_h; y++) {
+        const Uint32* in = (const Uint32*)((const Uint8*)words + (size_t)y * pitch);
+        Uint32* row = &sharp.rows[(size_t)y * area.w];
+        for (int x = 0; x < area.w; x++)
+            row[x] = a.weight[x] ? mixed(in[a.from[x]], in[a.next[x]], a.weight[x]) : in[a.from[x]] & 0xFFFFFF;
+    }
+    const axis_taps& d = sharp.down;
+    for (int y = 0; y < area.h; y++) {
+        const Uint32* p = &sharp.rows[(size_t)d.from[y] * area.w];
+        const Uint32* q = &sharp.rows[(size_t)d.next[y] * area.w];
+        Uint32* out = (Uint32*)((Uint8*)pixels + (size_t)y * out_pitch);
+        Uint32 w = d.weight[y];
+        if (w == 0)
+            SDL_memcpy(out, p, (size_t)area.w * 4);
+        else
+            for (int x = 0; x < area.w; x++)
+                out[x] = mixed(p[x], q[x], w);
+    }
+    SDL_UnlockTexture(sharp.texture);
+    return true;
+}
+} // namespace
+
 const char* platform_start()
 {
     SDL_SetMainReady();
@@ -137,6 +257,9 @@ void platform_run_over()
     if (device)
         SDL_CloseAudioDevice(device);
     device = 0;
+    if (sharp.texture)
+        SDL_DestroyTexture(sharp.texture);
+    sharp = sharp_scaler();
     if (texture)
         SDL_DestroyTexture(texture);
     if (renderer)
@@ -150,10 +273,7 @@ void platform_run_over()
 }
 
 // Full screen takes the desktop's own mode, as sdl12-compat does, and the
-// picture is scaled to fill it at 4:3 with bars where the shape differs,
-// with linear filtering, sdl12-compat's default: at the usual 1.8 times
-// (1080 lines) nearest neighbour would draw some pixels twice as wide as
-// their neighbours.
+// picture is scaled to fill it at 4:3 with bars where the shape differs.
 //
 // The full-screen window is made the screen's size: on X11, SDL makes it at
 // the size it is given and leaves full screen to the window manager, so
@@ -171,7 +291,6 @@ const char* platform_open_display(int width, int height, bool full_screen)
     SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO))
         return SDL_GetError();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_Rect place = {(int)SDL_WINDOWPOS_CENTERED, (int)SDL_WINDOWPOS_CENTERED, width, height};
     if (full_screen && SDL_GetDisplayBounds(0, &place))
         return SDL_GetError();
@@ -179,10 +298,11 @@ const char* platform_open_display(int width, int height, bool full_screen)
                               SDL_WINDOW_HIDDEN | (full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window)
         renderer = SDL_CreateRenderer(window, -1, 0);
-    if (renderer && SDL_RenderSetLogicalSize(renderer, width, height) == 0)
+    if (renderer)
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (!texture)
         return SDL_GetError();
+    frame_w = width, frame_h = height;
     SDL_ShowWindow(window);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
@@ -190,12 +310,22 @@ const char* platform_open_display(int width, int height, bool full_screen)
     return NULL;
 }
 
-// 0x00RRGGBB words are SDL2's RGB888.
+// 0x00RRGGBB words are SDL2's RGB888; its top byte, where the blobs' carries
+// can land, is not shown.
 void platform_present(const uint32_t* words, int, int, int pitch)
 {
-    SDL_UpdateTexture(texture, NULL, words, pitch);
+    SDL_Rect area = picture_area();
+    SDL_Texture* shown = texture;
+    if (area.w == frame_w && area.h == frame_h) {
+        SDL_UpdateTexture(texture, NULL, words, pitch);
+    } else if (scale_sharp(words, pitch, area)) {
+        shown = sharp.texture;
+    } else {
+        SDL_UpdateTexture(texture, NULL, words, pitch);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
     SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, NULL, NULL);
+    SDL_RenderCopy(renderer, shown, NULL, &area);
     SDL_RenderPresent(renderer);
 }
 
@@ -207,11 +337,19 @@ bool platform_escape_held()
     return SDL_GetKeyboardState(NULL)[SDL_SCANCODE_ESCAPE];
 }
 
-// Closing the window (or Alt+F4) asks to quit; other events are not kept.
+// Closing the window (or Alt+F4) asks to quit. The sound device going away
+// (unplugged, its server ended) is said once, and the run plays on silent;
+// other events are not kept.
 bool platform_quit_asked()
 {
     SDL_PumpEvents();
     bool quit = SDL_HasEvent(SDL_QUIT);
+    SDL_Event e;
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED, SDL_AUDIODEVICEREMOVED) == 1)
+        if (device && e.adevice.which == device && !e.adevice.iscapture && !device_lost) {
+            fprintf(stderr, "demo: the sound device went away: playing on silent\n");
+            device_lost = true;
+        }
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     return quit;
 }
@@ -229,6 +367,7 @@ static const char* open_audio(int rate, int channels, int chunk_frames)
     want.callback = mix;
     log_sounds = SDL_getenv("DEMO_SOUND_LOG");
     kept = pace();
+    device_lost = false;
     device = SDL_OpenAudioDevice(NULL, 0, &want, &output, 0);
     if (!device)
         return SDL_GetError();

@@ -159,6 +159,12 @@ __attribute__((constructor(101))) void start()
         } else
             run_copy_and_show();
     }
+    // Under Wine, the X server going away ends the process from Xlib's own
+    // handler, below the C library, whose buffers are then never written:
+    // unbuffered, the frame report is in its file already, as the other
+    // builds' is at their exit. A console attached to keeps its buffering.
+    if (out)
+        setvbuf(stdout, NULL, _IONBF, 0);
 
     wchar_t exe[MAX_PATH];
     DWORD n = GetModuleFileNameW(NULL, exe, MAX_PATH);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <functional>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +48,11 @@ static std::string frame_name(Uint32 at)
     char name[32];
     snprintf(name, sizeof name, "frame-%05u.png", (unsigned)(at / 40));
     return name;
+}
+
+static std::string size_refused(const std::string& value)
+{
+    return "--size: \"" + value + "\" is not a frame size (WIDTHxHEIGHT, even numbers from 320x240 to 7680x4320)";
 }
 
 // Each refusal is the whole message: the option, and what it takes.
@@ -80,6 +87,32 @@ TEST(Options, ParseTable)
         {{"--out", "x.mp4", "--scale", "4", "--crf", "51"}, "", capture_output::video},
         {{"--png", "d", "--scale", "2"}, "--scale goes with --out, the MP4", capture_output::video},
         {{"--lossless", "x.mkv", "--crf", "2"}, "--crf goes with --out, the MP4", capture_output::video},
+        {{"--out", "x.mp4", "--size", "1920x1080", "--fps", "50"}, "", capture_output::video},
+        {{"--size", "7680x4320", "--fps", "25"}, "", capture_output::video},
+        {{"--size", "320x240"}, "", capture_output::video},
+        {{"--size", "1921x1080"}, size_refused("1921x1080"), capture_output::video},
+        {{"--size", "1920x1081"}, size_refused("1920x1081"), capture_output::video},
+        {{"--size", "318x240"}, size_refused("318x240"), capture_output::video},
+        {{"--size", "7682x4320"}, size_refused("7682x4320"), capture_output::video},
+        {{"--size", "1920x4322"}, size_refused("1920x4322"), capture_output::video},
+        {{"--size", "1920"}, size_refused("1920"), capture_output::video},
+        {{"--size", "1920x"}, size_refused("1920x"), capture_output::video},
+        {{"--size", "x1080"}, size_refused("x1080"), capture_output::video},
+        {{"--size", "1920X1080"}, size_refused("1920X1080"), capture_output::video},
+        {{"--size", "1920x1080x2"}, size_refused("1920x1080x2"), capture_output::video},
+        {{"--size", "+1920x1080"}, size_refused("+1920x1080"), capture_output::video},
+        {{"--size", "1920 x1080"}, size_refused("1920 x1080"), capture_output::video},
+        {{"--size"}, "--size needs a frame size", capture_output::video},
+        {{"--fps", "30"}, "--fps: \"30\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--fps", "+50"}, "--fps: \"+50\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--fps", "50.0"}, "--fps: \"50.0\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--scale", "2", "--size", "1920x1080"}, "--scale and --size both set the MP4's size: give one of them",
+         capture_output::video},
+        {{"--png", "d", "--size", "1920x1080"}, "--size goes with --out, the MP4", capture_output::video},
+        {{"--lossless", "x.mkv", "--fps", "50"}, "--fps goes with --out, the MP4", capture_output::video},
+        {{"--size", "800x600", "--size", "800x600"}, "--size is given twice: it takes one frame size",
+         capture_output::video},
+        {{"--fps", "50", "--fps", "50"}, "--fps is given twice: it takes one frame rate", capture_output::video},
         {{"--png", "d", "--from", "40", "--until", "40"}, "", capture_output::png},
         {{"--from", "400", "--until", "360"}, "--from 400 comes after --until 360", capture_output::video},
         {{"--still", "0", "--out-dir", "d", "--from", "0"}, "--from goes with --out, --lossless or --png, not --still",
@@ -124,6 +157,14 @@ TEST(Options, ParseTable)
     EXPECT_EQ(v.until, 120u);
     EXPECT_EQ(v.data_dir, "there");
     EXPECT_EQ(v.scale, 2);
+    EXPECT_EQ(v.width, 0);
+    EXPECT_EQ(v.fps, 25);
+    capture_options party;
+    char* party_argv[] = {(char*)"capture", (char*)"--size", (char*)"3840x2160", (char*)"--fps", (char*)"50"};
+    ASSERT_TRUE(parse_options(5, party_argv, party, error));
+    EXPECT_EQ(party.width, 3840);
+    EXPECT_EQ(party.height, 2160);
+    EXPECT_EQ(party.fps, 50);
 }
 
 // Every option that takes a number reads it by one rule: its two bounds are
@@ -300,6 +341,60 @@ TEST(Command, StillsReadBackAsTheGoldenFrames)
         EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(at))), golden_digest(CAPTURE_GOLDEN_FILE, at))
             << still_name(at);
     fs::remove_all(start);
+}
+
+// The capture's peak resident memory in MB, for `args`; its exit status
+// through `status`.
+static long capture_peak_mb(const std::vector<std::string>& args, const std::string& io, int& status)
+{
+    std::string cmd = "exec '" CAPTURE_PATH "'";
+    for (const std::string& a : args)
+        cmd += " '" + a + "'";
+    cmd += " >'" + io + "/out' 2>'" + io + "/err'";
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl("/bin/sh", "sh", "-c", cmd.c_str(), (char*)NULL);
+        _exit(127);
+    }
+    struct rusage used = {};
+    int raw = 0;
+    while (wait4(pid, &raw, 0, &used) < 0 && errno == EINTR) {
+    }
+    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return used.ru_maxrss / 1024;
+}
+
+// A still of every frame of the run, every reading asked for twice: each
+// still is written once, as its frame comes, so the memory held does not
+// grow with the list (keeping every frame would take 4.4 GB). Under
+// AddressSanitizer the capture holds more: its shadow, and the quarantine
+// of freed memory (256 MB).
+#if defined(__SANITIZE_ADDRESS__)
+static const long most_mb = 1000;
+#else
+static const long most_mb = 200;
+#endif
+TEST(Command, StillsOfEveryFrameTakeLittleMemory)
+{
+    std::string io = scratch("every"), out = io + "/stills", list;
+    for (Uint32 at = 0; at <= last_frame; at += 40)
+        list += std::to_string(at) + ",";
+    list += list.substr(0, list.size() - 1);
+    int status = 0;
+    long peak = capture_peak_mb({"--data", fixture_dir(), "--still", list, "--out-dir", out}, io, status);
+    std::string err = slurp(io + "/err");
+    ASSERT_EQ(status, 0) << err;
+    EXPECT_LT(peak, most_mb) << "MB at the peak";
+    EXPECT_EQ(names_in(out).size(), (size_t)run_frames);
+    size_t said = 0;
+    for (size_t at = 0; (at = err.find("capture: " + out + "/still-", at)) != std::string::npos; at++)
+        said++;
+    EXPECT_EQ(said, (size_t)run_frames) << "each still named once";
+    for (const char* name : {"hat-at-rest", "circles"})
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(reading_at(name)))),
+                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name)))
+            << name;
+    fs::remove_all(io);
 }
 
 // The whole timeline as frames and sound: one PNG per 40 ms from 0 to the
@@ -509,6 +604,64 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
     fs::remove_all(fs::path(pngs).parent_path());
 }
 
+// The party's video: 1920x1080 at 50 frames a second, H.264 High in 4:2:0
+// tagged BT.709, the 4:3 picture scaled sharp between black bars, each frame
+// drawn given twice, 20 ms apart. Its frames against the frames drawn, scaled
+// ideally (video_quality), on the opening's last stretch (a second from video_from),
+// where 4:2:0 keeps the picture's colours (the circle reveal's one-pixel
+// colours it cannot keep at 1.8 times: docs/capture.md). There the sharp
+// scaling gives 40.9 dB on the worst frame; linear alone gives 39.7, nearest
+// alone 37.1.
+TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
+{
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
+    const std::vector<std::string> second = {"--from", std::to_string(video_from), "--until",
+                                             std::to_string(video_from + 1000)};
+    const int frames = 26, first = 400;
+    auto over = [&](std::vector<std::string> args) {
+        args.insert(args.end(), second.begin(), second.end());
+        return args;
+    };
+    std::string out = scratch("party"), mp4 = out + "/party.mp4", pngs = out + "/frames";
+    command_result r = capture_command(over({"--data", DEMO_RUN_DIR, "--png", pngs, "--png-level", "0"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = capture_command(over({"--data", DEMO_RUN_DIR, "--out", mp4, "--size", "1920x1080", "--fps", "50"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=codec_name,profile,width,"
+                                 "height,pix_fmt,color_space,color_primaries,color_transfer,color_range,"
+                                 "r_frame_rate,nb_frames -of compact=p=0 '" + mp4 + "'");
+    EXPECT_EQ(probe.out, "codec_name=h264|profile=High|width=1920|height=1080|pix_fmt=yuv420p|color_range=tv|"
+                         "color_space=bt709|color_transfer=bt709|color_primaries=bt709|r_frame_rate=50/1|nb_frames=" +
+                             std::to_string(2 * frames) + "\n")
+        << probe.err;
+    // (Its first frame carries side data, an empty field and line of its own.)
+    command_result times = shell("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 '" +
+                                 mp4 + "' | cut -d, -f1 | grep .");
+    std::string want;
+    char at[32];
+    for (int i = 0; i < 2 * frames; i++)
+        snprintf(at, sizeof at, "%.6f\n", i * 0.02), want += at;
+    EXPECT_EQ(times.out, want) << "every frame 20 ms after the one before";
+    command_result q = shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(first));
+    ASSERT_EQ(q.status, 0) << q.err;
+    EXPECT_NE(q.out.find("1920x1080 (the picture 1440x1080+240+0 against the ideal, the bars' brightest level "),
+              std::string::npos) << q.out;
+    int bars = 255;
+    const char* bar = strstr(q.out.c_str(), "brightest level ");
+    ASSERT_TRUE(bar && sscanf(bar, "brightest level %d", &bars) == 1) << q.out;
+    EXPECT_LE(bars, 8) << "the bars are black but for the encoder's ringing: " << q.out;
+    EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(2 * frames) + " frames at 50 a second"),
+              std::string::npos) << q.out;
+    double worst = 0, average = 0;
+    int worst_at = 0;
+    const char* line = strstr(q.out.c_str(), "worst ");
+    ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &worst_at, &average) == 3)
+        << q.out;
+    EXPECT_GE(worst, 40.5) << q.out;
+    EXPECT_GE(average, 41.0) << q.out;
+    fs::remove_all(out);
+}
+
 // --- A failed or interrupted capture leaves earlier output as it was ---
 
 static void put_file(const std::string& path, const std::string& bytes, bool executable = false)
@@ -586,30 +739,134 @@ static std::string temporary_of(const std::string& dir, const std::string& targe
     return "";
 }
 
+// However ffmpeg fails, the capture ends with one line that names the file
+// and why, leaves the earlier file as it was and no temporary, and ends
+// ffmpeg. A failure before the end ends the run in its first frames (before
+// the demo's first frame report): ffmpeg takes at most a few frames it does
+// not read.
 TEST(Output, FailedVideoKeepsTheEarlierFile)
 {
     struct {
         const char* what;
-        const char* script;
-        const char* message;
+        std::string script;
+        std::string reason; // after "ffmpeg could not write it: "
+        bool run_ends_early;
     } cases[] = {
-        {"ffmpeg fails at once", "echo partial >\"$last\"; echo 'fake ffmpeg: no' >&2; exit 1",
-         "ffmpeg stopped taking frames"},
-        {"ffmpeg takes everything, then fails",
-         "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1",
-         "ffmpeg failed while encoding"},
+        {"ffmpeg exits at once, saying why",
+         "echo partial >\"$last\"; echo 'fake ffmpeg: no codec here' >&2; exit 1", "no codec here", true},
+        {"ffmpeg exits at once, silent", "exit 1", "it stopped taking frames", true},
+        // What ffmpeg does when the disk fills: it says so and stops reading,
+        // waiting for more sound, without exiting.
+        {"ffmpeg says it cannot write, then waits",
+         "echo $$ >\"${0%/*}/pid\"; echo 'av_interleaved_write_frame(): No space left on device' >&2; exec sleep 600",
+         "No space left on device", true},
+        {"ffmpeg takes everything, then exits silently with status 1",
+         "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1", "it exited with status 1",
+         false},
+        {"ffmpeg takes everything, says why, and exits with status 0",
+         "cat <&3 >/dev/null & cat >/dev/null; wait; echo 'Error writing trailer of x: Disk quota exceeded' >&2",
+         "Disk quota exceeded", false},
     };
     for (auto& c : cases) {
         std::string ffmpeg = fake_ffmpeg(c.script), out = scratch("video");
         put_file(out + "/x.mp4", "earlier");
         command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"},
-                                           "PATH='" + ffmpeg + "':\"$PATH\"");
+                                           "PATH='" + ffmpeg + "':\"$PATH\" timeout 120");
         EXPECT_EQ(r.status, 1) << c.what << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << "\n" << r.err;
+        std::string line = "capture: " + out + "/x.mp4: ffmpeg could not write it: " + c.reason + "\n";
+        EXPECT_TRUE(r.err.size() >= line.size() && r.err.compare(r.err.size() - line.size(), line.size(), line) == 0)
+            << c.what << "\n" << r.err;
+        if (c.run_ends_early) {
+            EXPECT_EQ(r.out, "") << c.what;
+        }
         EXPECT_EQ(slurp(out + "/x.mp4"), "earlier") << c.what;
         EXPECT_EQ(names_in(out), std::vector<std::string>{"x.mp4"}) << c.what;
+        pid_t waiting = (pid_t)atoi(slurp(ffmpeg + "/pid").c_str());
+        if (waiting > 0) {
+            EXPECT_NE(kill(waiting, 0), 0) << c.what << ": ffmpeg (pid " << waiting << ") still runs";
+        }
         fs::remove_all(ffmpeg);
         fs::remove_all(out);
+    }
+}
+
+// The last clock second the demo's frame report gave, 0 before its first.
+static int last_reported_second(const std::string& report)
+{
+    std::istringstream in(report);
+    int second = 0;
+    for (std::string frames, at; std::getline(in, frames) && std::getline(in, at);)
+        second = atoi(at.c_str());
+    return second;
+}
+
+// A full disk, as a small filesystem of the test's own (a tmpfs mounted in a
+// user and mount namespace of its own, which an ordinary account may make):
+// each output ends the capture at the write that fails, with one line that
+// names the file and the reason, and leaves the earlier files as they were
+// and no temporary. ffmpeg, on a failed write, says so and stops reading
+// without exiting: a capture that waited on it would never end (the run is
+// given two minutes).
+TEST(Output, FullDiskEndsTheCaptureAtOnce)
+{
+    ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
+    const std::string full = ": No space left on device\n";
+    struct {
+        std::vector<std::string> args; // the disk's folder is DISK
+        std::vector<std::string> earlier;
+        std::string line_starts, line_ends; // the last line of standard error, DISK for the folder
+    } cases[] = {
+        {{"--out", "DISK/x.mp4"}, {"x.mp4"}, "capture: DISK/x.mp4: ffmpeg could not write it", full},
+        {{"--lossless", "DISK/x.mkv"}, {"x.mkv"}, "capture: DISK/x.mkv: ffmpeg could not write it", full},
+        {{"--png", "DISK/frames"}, {"frames/frame-00000.png", "frames/sound.wav"}, "capture: DISK/frames/frame-",
+         ".png: cannot write" + full},
+        {{"--still", reading("hat-at-rest") + "," + reading("split") + "," + reading("circles") + "," + reading("dissolve"),
+          "--out-dir", "DISK/stills"},
+         {"stills/" + still_name(reading_at("hat-at-rest"))},
+         "capture: DISK/stills/still-", ".png: cannot write" + full},
+    };
+    for (auto& c : cases) {
+        std::string io = scratch("full"), disk = io + "/disk";
+        fs::create_directories(disk);
+        auto on_disk = [&](std::string text) {
+            for (size_t at; (at = text.find("DISK")) != std::string::npos;)
+                text.replace(at, 4, disk);
+            return text;
+        };
+        std::string script = "mount -t tmpfs -o size=1m tmpfs '" + disk + "' || exit 99\n";
+        for (const std::string& f : c.earlier)
+            script += "mkdir -p \"$(dirname '" + disk + "/" + f + "')\" && echo earlier >'" + disk + "/" + f + "'\n";
+        script += "timeout 120 '" CAPTURE_PATH "' --data '" + fixture_dir() + "'";
+        for (const std::string& a : c.args)
+            script += " '" + on_disk(a) + "'";
+        script += " >'" + io + "/out' 2>'" + io + "/err'; echo $? >'" + io + "/status'\n";
+        script += "cd '" + disk + "' && find . -type f -printf '%P\\n' | LC_ALL=C sort >'" + io + "/listing'\n";
+        for (const std::string& f : c.earlier)
+            script += "cat '" + disk + "/" + f + "' >>'" + io + "/earlier'\n";
+        put_file(io + "/script.sh", script);
+        command_result r = shell("unshare --user --map-root-user --mount sh '" + io + "/script.sh'");
+        std::string what = c.args[0];
+        ASSERT_EQ(r.status, 0) << what << ": no small filesystem of the test's own (unshare --user "
+                                          "--map-root-user --mount, then mount -t tmpfs): " << r.err;
+        std::string err = slurp(io + "/err");
+        EXPECT_EQ(slurp(io + "/status"), "1\n") << what << "\n" << err;
+        size_t last = err.rfind('\n', err.size() - 2);
+        std::string line = err.substr(last == std::string::npos ? 0 : last + 1);
+        std::string starts = on_disk(c.line_starts);
+        EXPECT_TRUE(line.rfind(starts, 0) == 0 && line.size() >= c.line_ends.size() &&
+                    line.compare(line.size() - c.line_ends.size(), c.line_ends.size(), c.line_ends) == 0)
+            << what << ": the last line is not " << starts << "..." << c.line_ends << "\n" << err;
+        std::string listing;
+        for (const std::string& f : c.earlier)
+            listing += f + "\n";
+        EXPECT_EQ(slurp(io + "/listing"), listing) << what;
+        std::string earlier;
+        for (size_t i = 0; i < c.earlier.size(); i++)
+            earlier += "earlier\n";
+        EXPECT_EQ(slurp(io + "/earlier"), earlier) << what;
+        EXPECT_LT(last_reported_second(slurp(io + "/out")), (int)(timeline_end / 1000))
+            << what << ": the run went on to the end";
+        fs::remove_all(io);
     }
 }
 

@@ -30,8 +30,10 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -507,14 +509,19 @@ struct address_space_bound {
     explicit address_space_bound(bool on)
     {
 #ifndef ADDRESS_SANITIZER
+        if (!on)
+            return;
+        // A row whose bound cannot be set would read a huge file whole unseen.
         unsigned long pages = 0;
         FILE* f = fopen("/proc/self/statm", "r");
-        if (!on || !f || fscanf(f, "%lu", &pages) != 1 || getrlimit(RLIMIT_AS, &was) != 0) {
-            if (f)
-                fclose(f);
+        bool read = f && fscanf(f, "%lu", &pages) == 1;
+        if (f)
+            fclose(f);
+        if (!read || getrlimit(RLIMIT_AS, &was) != 0) {
+            ADD_FAILURE() << "cannot bound the address space: " << (read ? "getrlimit" : "/proc/self/statm")
+                          << ": " << strerror(errno);
             return;
         }
-        fclose(f);
         rlimit bound = was;
         bound.rlim_cur = (rlim_t)pages * sysconf(_SC_PAGESIZE) + (512u << 20);
         set = setrlimit(RLIMIT_AS, &bound) == 0;

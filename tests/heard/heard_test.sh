@@ -5,7 +5,7 @@
 # sound replaced by one whose samples count their own frames (heard sounds),
 # so that the recording says how far the heard music is behind (heard lag).
 # Video is SDL's dummy driver: what is measured is the sound.
-#   heard_test.sh native|linux|wine alone|stall|no_server
+#   heard_test.sh native|linux|wine alone|stall|no_server|server_lost
 #     alone      played to its end: the music within two frames (80 ms) of
 #                its level through the run, and where a starved device
 #                parts them, back within a frame within 1.5 s (heard lag)
@@ -17,7 +17,16 @@
 #                no pace with the clock) keeps its loss, level again within
 #                a second of its end and no more behind than the stall lasted
 #     no_server  played with the server's socket named but no server: the
-#                demo plays silent and says so, as with no sound device
+#                demo says it plays silent (its own line: the native
+#                build's sound-load message, the SDL2 programs' "no sound"),
+#                as with no sound device, and plays on to its end with 0
+#     server_lost
+#                the server killed (SIGKILL) once 3 s of the sound are heard:
+#                the SDL2 programs say once that the sound device went away
+#                (SDL's device-removed event); the native build cannot know
+#                (SDL 1.2 has no such event, and sdl12-compat still calls its
+#                device playing) and says nothing; each plays on to its end
+#                with 0
 # native is the native tree's demo (Debian's SDL 1.2 stack); linux is the
 # portable Linux tree's demo/ in a Debian 13 root that holds libpulse0 and
 # libasound2t64 and no SDL (the root's folder in the file
@@ -35,13 +44,13 @@ set -euo pipefail
 platform=${1:-} part=${2:-}
 fail() { echo "tests/heard/heard_test.sh $platform $part: $*" >&2; exit 1; }
 case "$platform $part" in
-  native\ alone | native\ stall | native\ no_server | linux\ alone | linux\ stall | linux\ no_server | \
-    wine\ alone | wine\ stall | wine\ no_server) ;;
-  *) fail "usage: heard_test.sh native|linux|wine alone|stall|no_server" ;;
+  native\ alone | native\ stall | native\ no_server | native\ server_lost | linux\ alone | linux\ stall | \
+    linux\ no_server | linux\ server_lost | wine\ alone | wine\ stall | wine\ no_server | wine\ server_lost) ;;
+  *) fail "usage: heard_test.sh native|linux|wine alone|stall|no_server|server_lost" ;;
 esac
 command -v parec >/dev/null || fail "parec is missing (tools/install-deps.sh test installs it)"
 . "$DEMO_SOURCE_DIR/tests/toolkit.sh"
-declare run_length
+declare run_length timeline_end
 eval "$("$DEMO_TIMELINE_VALUES")"
 
 # The test's folder: the root's /tmp for the portable build, so that the
@@ -107,9 +116,30 @@ start_demo() {
   esac >"$work/play.out" 2>"$work/play.err" &
   demo_pid=$!
 }
+# The native program's message with no sound device is its sound-load line
+# on standard output; the SDL2 programs' is their own on standard error.
 said_silent() {
-  tr -d '\r' <"$work/play.err" | grep -q '^demo: no sound (.*): playing silent$' ||
-    grep -q "^Mix_LoadWAV: data/sample.ogg: Audio device hasn't been opened" "$work/play.out"
+  if [ "$platform" = native ]; then
+    grep -qx "Mix_LoadWAV: data/sample.ogg: Audio device hasn't been opened" "$work/play.out"
+  else
+    tr -d '\r' <"$work/play.err" | grep -q '^demo: no sound (.*): playing silent$'
+  fi
+}
+lost_line='demo: the sound device went away: playing on silent'
+times_said_lost() { tr -d '\r' <"$work/play.err" | grep -cxF "$lost_line" || true; }
+said_lost() { [ "$(times_said_lost)" -gt 0 ]; }
+# Waits for the end: status 0, and the frame report's clock up to the
+# timeline's end.
+played_to_its_end() {
+  local last
+  poll $((run_s + 90)) toolkit_gone "$demo_pid" || fail "the demo still plays $((run_s + 90)) s after it started"
+  status=0
+  wait "$demo_pid" || status=$?
+  demo_pid=
+  [ $status -eq 0 ] || fail "status $status: $(cat "$work/play.err")"
+  last=$(tr -d '\r' <"$work/play.out" | { grep -x '[0-9]*' || true; } | awk 'NR % 2 == 0 { last = $1 } END { print last + 0 }')
+  [ "$last" -ge $((timeline_end / 1000 - 1)) ] ||
+    fail "the frame report ends at $last s on the demo's clock, before the timeline's end: $(tr '\n' ' ' <"$work/play.out")"
 }
 # How far into the first sound the recording has heard, in whole seconds.
 heard_past() { local s; s=$("$HEARD" now "$work/heard.raw") && [ "$s" -ge "$1" ]; }
@@ -121,9 +151,8 @@ run_s=$((run_length / 1000))
 if [ "$part" = no_server ]; then
   start_demo
   poll 60 said_silent || fail "with no server, no word of playing silent in 60 s: $(cat "$work/play.out" "$work/play.err")"
-  # shellcheck disable=SC2046
-  kill $(descendants "$demo_pid")
-  echo "$platform: no server: played silent and said so: $(cat "$work/play.err" "$work/play.out" | tr -d '\r' | grep -m1 -e 'no sound' -e 'Mix_LoadWAV')"
+  played_to_its_end
+  echo "$platform: no server: said so and played silent to its end with 0: $(cat "$work/play.err" "$work/play.out" | tr -d '\r' | grep -m1 -e 'no sound' -e 'Mix_LoadWAV')"
   exit 0
 fi
 
@@ -131,6 +160,27 @@ fi
 sound_server_start "$work" || fail "no sound server"
 start_recording
 start_demo
+if [ "$part" = server_lost ]; then
+  poll 60 heard_past 3 || fail "3 s of the sound not heard in 60 s: $(cat "$work/play.err")"
+  # The pid file goes with it, so the clean-up ends nothing else.
+  kill -KILL "$(cat "$work/server.pid")"
+  rm -f "$work/server.pid"
+  lost_at=$(now_ms)
+  if [ "$platform" != native ]; then
+    poll 10 said_lost || fail "10 s after the server was killed, no word of it: $(cat "$work/play.err")"
+    said_after=$(($(now_ms) - lost_at))
+  fi
+  played_to_its_end
+  said=$(times_said_lost)
+  if [ "$platform" = native ]; then
+    [ "$said" -eq 0 ] || fail "the native build said \"$lost_line\", which it cannot know"
+    echo "native: the server killed 3 s into the sound: played on silent to its end with 0, saying nothing (SDL 1.2 cannot tell)"
+  else
+    [ "$said" -eq 1 ] || fail "\"$lost_line\" said $said times, not once"
+    echo "$platform: the server killed 3 s into the sound: said so $said_after ms later, once, and played on to its end with 0"
+  fi
+  exit 0
+fi
 half=
 if [ "$part" = stall ]; then
   half=$((run_s / 2))

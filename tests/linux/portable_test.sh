@@ -18,6 +18,10 @@
 #       frames a second, it ends by itself with status 0; Escape
 #       ends it on a machine with no sound at all (no audio back end loads),
 #       where it plays silent and says so; closing its window ends it
+#   portable_test.sh streams ROOT_FILE
+#       played in a window with standard input, output and error closed:
+#       each is /dev/null while it runs (not the X connection or the sound
+#       file, which would take the number), and closing its window ends it
 #   portable_test.sh wayland ROOT_FILE
 #       played left alone on Wayland: weston's X11 back end on the Xvfb, in a
 #       root that has weston and Mesa's EGL
@@ -176,6 +180,32 @@ play() { # alone|escape|close, disk|none, the demo's options
   fi
 }
 
+# Started with its three standard streams closed; its process is found by
+# its binary (the same file as $inside/played/demo) once its window is up.
+closed_streams() {
+  in_root "$root" -e "DISPLAY=$display" -e SDL_AUDIODRIVER=disk -e "SDL_DISKAUDIOFILE=$there/audio.raw" -C /tmp \
+    sh -c 'exec "$0" "$@" <&- >&- 2>&-' "$there/played/demo" --window &
+  demo_pid=$!
+  started=$(now_ms)
+  window() { xdotool search --onlyvisible --name '^demo$' >"$scratch/window" 2>/dev/null; }
+  poll 60 window || fail "$suite: streams: no window came up"
+  local p pid='' fd to
+  for p in /proc/[0-9]*; do
+    [ "$p/exe" -ef "$inside/played/demo" ] && pid=${p#/proc/}
+  done
+  [ -n "$pid" ] || fail "$suite: streams: no process of $inside/played/demo"
+  for fd in 0 1 2; do
+    to=$(readlink "/proc/$pid/fd/$fd") || to=nothing
+    [ "$to" = /dev/null ] || fail "$suite: streams: descriptor $fd is $to, not /dev/null"
+  done
+  "$CLOSE_WINDOW" "$(head -n1 "$scratch/window")" || fail "$suite: streams: cannot send the close message"
+  poll 10 toolkit_gone "$demo_pid" || fail "$suite: streams: the demo still runs 10 s after the close message"
+  status=0
+  wait "$demo_pid" || status=$?
+  demo_pid=''
+  [ $status -eq 0 ] || fail "$suite: streams: status $status"
+}
+
 # The Xvfb screen (the fixture xvfb), which the root reaches through its
 # abstract socket.
 on_screen() {
@@ -212,6 +242,10 @@ case $part in
     on_screen
     play close disk --window
     echo "$suite: played in a window, closed: ended with 0 $ended ms after the close message" ;;
+  streams)
+    on_screen
+    closed_streams
+    echo "$suite: played in a window with standard input, output and error closed: each on /dev/null; closed, ended with 0" ;;
   wayland)
     # weston in a window of the Xvfb, the demo in weston.
     on_screen
@@ -233,5 +267,5 @@ case $part in
     alone_checked
     echo "$suite: played full screen, left alone: $average frames a second ($min to $max," \
       "$good of $reports seconds at 24 or more); sounds at $first and $second ms; ended by itself with 0 at $last s on its clock" ;;
-  *) fail "usage: portable_test.sh links | options|stills|faults|alone|escape|close|wayland ROOT_FILE" ;;
+  *) fail "usage: portable_test.sh links | options|stills|faults|alone|escape|close|streams|wayland ROOT_FILE" ;;
 esac

@@ -6,10 +6,13 @@
 // Run by tests/web/engine.cmake (ctest --preset browser), once the fixtures
 // of tests/web/CMakeLists.txt have built the site and the native stills:
 //   SITE=<build-web/site> ONE_FILE=<build-web/demo.html> STILLS=<dir of still-MS.png> READINGS=MS,... SEED=N
+//   SHOT_FILTER=<build/tools/scaling/shot_filter> for the full-screen shots
 //   ENGINES=chromium,firefox,webkit (the default) runs only the engines named
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
@@ -156,6 +159,35 @@ inEngines(ALL, 'the served site opened from disk says on the page why nothing pl
 });
 
 // The decoders are the program's own WebAssembly, the same in every engine.
+// Full screen on a 1920x1080 and a 2560x1440 screen, holding the split's
+// still: the screenshot is told its filter by shot_filter (tools/scaling),
+// against the frame on the canvas, and held to sharp at the PSNR each size
+// must reach against the ideal area-sampled scaling.
+const SHOT_FILTER = process.env.SHOT_FILTER;
+for (const [width, height, least] of [[1920, 1080, 55], [2560, 1440, 52]])
+  inEngines(['chromium'], `full screen on ${width}x${height}: the picture scaled sharp`, async (engine) => {
+    assert.ok(SHOT_FILTER, 'SHOT_FILTER names the shot_filter program');
+    const server = await serve(SITE);
+    const b = await launch(engine, { viewport: { width, height } });
+    const dir = mkdtempSync(join(tmpdir(), 'demo-sharp-'));
+    try {
+      await b.goto(`${server.url}?still=${STILL_SPLIT}&seed=${SEED}`);
+      await holdAt(b, STILL_SPLIT);
+      await b.press('f');
+      await b.waitFor(() => !!document.fullscreenElement, null, 10000);
+      const still = join(dir, 'still.png'), shot = join(dir, 'shot.png');
+      writeFileSync(still, PNG.sync.write({ width: 800, height: 600, data: await canvasPixels(b) }));
+      await b.screenshot({ path: shot });
+      const judged = spawnSync(SHOT_FILTER, [still, shot, String(least)], { encoding: 'utf8' });
+      assert.equal(judged.status, 0, `${judged.stdout}${judged.stderr}`);
+      console.log(`${engine}: ${judged.stdout.trim()}`);
+    } finally {
+      await b.close();
+      await server.close();
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
 inEngines(['chromium'], 'pictures in every PNG form render as natively', async (engine) => {
   assert.ok(READINGS.length >= 10, 'READINGS lists the clock readings');
   const changes = {};
@@ -351,22 +383,29 @@ function setHidden(hidden) {
 // the plain run (in the audio context's time), and the picture is never
 // more than a frame ahead of the music heard.
 const suspendAudio = (b) => b.evaluate(() => window.demo.audio.suspend());
+// A pause the browser makes is said on the page, once; one the page makes
+// (hidden) is not.
 const PAUSES = {
   'the browser suspends the audio': {
     pause: suspendAudio,
     resume: (b) => b.evaluate(() => window.demo.audio.resume()),
+    said: 1,
   },
   // As a phone's browser may resume it only on a gesture.
   'the browser suspends the audio and a touch on the picture resumes it': {
     pause: suspendAudio,
     resume: (b) => b.mouseClick(400, 300),
+    said: 1,
   },
   'the page is hidden (another tab in front)': {
     pause: (b) => b.evaluate(`(${setHidden})(true)`),
     resume: (b) => b.evaluate(`(${setHidden})(false)`),
+    said: 0,
   },
 };
-for (const [what, { pause, resume }] of Object.entries(PAUSES))
+const soundStopped = (b) => b.evaluate(() => window.demo.log.filter((e) =>
+  e.kind === 'stdout' && /^demo: the browser stopped the sound \(suspended\): the picture waits for it/.test(e.text)).length);
+for (const [what, { pause, resume, said }] of Object.entries(PAUSES))
 inEngines(['chromium'], `picture and music stay together through a 3 s pause mid-run: ${what}`, async (engine) => {
   const server = await serve(SITE);
   const b = await launch(engine);
@@ -425,6 +464,7 @@ inEngines(['chromium'], `picture and music stay together through a 3 s pause mid
     const during = await b.evaluate(() => [window.demo.frames.length, window.demo.frameClocks.at(-1), window.demo.audio.state]);
     assert.deepEqual(during.slice(0, 2), held.slice(0, 2), 'no frame is presented and the clock holds while paused');
     assert.notEqual(during[2], 'running', 'the sound is paused too');
+    assert.equal(await soundStopped(b), said, 'what the page said of the pause');
     await resume(b);
     await b.waitFor(() => window.demo.audio.state === 'running', null, 5000);
     await frameAt(held[1] + 500);

@@ -4,8 +4,12 @@
 # while the opening scene plays shows it, that the run ends at once with
 # status 0 when the user presses Escape (mode "escape") or closes the window
 # (mode "close"), and that the frame report on standard output is whole.
+# Mode "streams" starts it with standard input, output and error closed and
+# its output line-buffered: each is /dev/null while it runs (else the X
+# connection takes descriptor 1, the frame report is written into it and
+# Xlib waits for ever), and Escape ends it as before.
 #
-# usage: window_test.sh escape|close DEMO RUN_DIR CLOSE_WINDOW SOURCE_DIR
+# usage: window_test.sh escape|close|streams DEMO RUN_DIR CLOSE_WINDOW SOURCE_DIR
 # This runs a real-time program on a machine that may be busy: every wait is
 # a poll for what the program shows (its window, a lit screen, lines of its
 # frame report, its exit) with a generous deadline, never a fixed time.
@@ -32,7 +36,13 @@ screen_start "$work" 800x600 || fail "no screen"
 
 # Line-buffered, so that the frame report can be read while the demo runs
 # (written to a file, standard output would come out only at the end).
-(cd "$run_dir" && SDL_AUDIODRIVER=dummy exec stdbuf -oL "$demo") >"$work/out" 2>"$work/err" &
+if [ "$mode" = streams ]; then
+  : >"$work/out"
+  : >"$work/err"
+  (cd "$run_dir" && SDL_AUDIODRIVER=dummy exec stdbuf -oL "$demo" <&- >&- 2>&-) &
+else
+  (cd "$run_dir" && SDL_AUDIODRIVER=dummy exec stdbuf -oL "$demo") >"$work/out" 2>"$work/err" &
+fi
 demo_pid=$!
 started=$(now_ms)
 
@@ -56,17 +66,27 @@ lit_screen() {
 poll 60 lit_screen || fail "the screen is dark (mean $mean, max $lit) $(( ($(now_ms) - started) / 1000 )) s after the start: no scene shown"
 running || fail "the demo ended before it was asked to: $(cat "$work/err")"
 shown_after=$(($(now_ms) - started))
+# Drawing, it is the demo itself (no longer the shell that closed them).
+if [ "$mode" = streams ]; then
+  for fd in 0 1 2; do
+    to=$(readlink "/proc/$demo_pid/fd/$fd") || to="nothing"
+    [ "$to" = /dev/null ] || fail "descriptor $fd is $to, not /dev/null"
+  done
+fi
 
 # Three reports (pairs of lines) before the demo is asked to end: a report
 # comes about once a second of the demo's clock.
 three_reports() { ! running || [ "$(wc -l <"$work/out")" -ge 6 ]; }
-poll 60 three_reports || fail "no three frame reports within 60 s: $(tr '\n' ' ' <"$work/out")"
+# With standard output closed, the lit screen is enough: the first report,
+# a second into the run, has gone to /dev/null before the opening draws.
+[ "$mode" = streams ] ||
+  poll 60 three_reports || fail "no three frame reports within 60 s: $(tr '\n' ' ' <"$work/out")"
 running || fail "the demo ended before it was asked to: $(cat "$work/err")"
 
 # Listed afresh: the first window that showed may have been replaced since.
 visible || fail "the window has gone"
 windows=$(cat "$work/windows")
-if [ "$mode" = escape ]; then
+if [ "$mode" != close ]; then
   # Held down, as a user would: the demo reads Escape from the key state.
   for w in $windows; do
     xdotool windowfocus --sync "$w" keydown Escape 2>/dev/null && break
@@ -87,6 +107,11 @@ ended_after=$(($(now_ms) - asked))
 wait "$demo_pid"; status=$?
 demo_pid=''
 [ $status -eq 0 ] || fail "the demo ended with status $status: $(cat "$work/err")"
+if [ "$mode" = streams ]; then
+  echo "window_test ($mode): descriptors 0, 1 and 2 on /dev/null, scene shown $shown_after ms after the start," \
+       "ended with 0 $ended_after ms after Escape"
+  exit 0
+fi
 
 # The frame report: pairs of lines, frames in the last second then the clock
 # in whole seconds, rising. The second scene says "moi" twice as it loads; on

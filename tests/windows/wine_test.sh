@@ -19,6 +19,9 @@
 #                 double-clicked with no options, a data file missing, played
 #                 until its window is closed; then the message box
 #   scale         at a display scale of 125 %, the window sized in points
+#   x_gone        played in a window on an X server of its own, which is then
+#                 ended: demo.exe ends with Xlib's message and status 1, as
+#                 the native build does, its frame report written
 # Every wait is a poll for what the program shows with a deadline.
 #
 # Environment: DEMO_FOLDER (the tree's demo/), DEMO_LAUNCHER
@@ -227,5 +230,26 @@ case $part in
     close_demo "at 125 %"
     [ "$size" = 1000x750 ] || fail "the window is $size pixels, not 1000x750"
     echo "at a display scale of 125 %: the window is $size pixels" ;;
-  *) fail "usage: wine_test.sh stills|faults|double_click|escape|close|alone|double_click_played|scale" ;;
+  x_gone)
+    at_exit 'screen_stop "$scratch/x"'
+    screen_start "$scratch/x" 800x600 || fail "no X server of its own"
+    start_playing --window
+    poll 60 find_window "$scratch/window" || fail "no window came up: $(cat "$scratch/play.err")"
+    running() { kill -0 "$demo_pid" 2>/dev/null; }
+    reported() { grep -cvx moi "$scratch/play.out" || true; }
+    three_reports() { ! running || [ "$(reported)" -ge 6 ]; }
+    poll 60 three_reports || fail "$(reported) lines of the frame report in the output 60 s into the run"
+    running || fail "demo.exe ended before three frame reports reached its output as it ran: $(cat "$scratch/play.err")"
+    screen_stop "$scratch/x"
+    poll 10 toolkit_gone "$demo_pid" || fail "demo.exe still runs 10 s after its X server ended"
+    status=0
+    wait "$demo_pid" || status=$?
+    demo_pid=''
+    unix_lines "$scratch/play.out" "$scratch/play.err"
+    [ $status -eq 1 ] || fail "status $status after the X server ended, not 1: $(cat "$scratch/play.err")"
+    grep -q '^X connection to :[0-9]* broken' "$scratch/play.err" || fail "no word of the X server's end: $(cat "$scratch/play.err")"
+    lines=$(grep -cvx moi "$scratch/play.out")
+    grep -vx moi "$scratch/play.out" | grep -qvx '[0-9]*' && fail "the frame report holds other lines: $(cat "$scratch/play.out")"
+    echo "the X server ended: status 1 with Xlib's message, $lines lines of the frame report written" ;;
+  *) fail "usage: wine_test.sh stills|faults|double_click|escape|close|alone|double_click_played|scale|x_gone" ;;
 esac

@@ -72,10 +72,10 @@ int capture_png(const capture_options& o, const staged& dir)
         shown.step();
     });
     if (!writes.finish(error) || interrupted_by)
-        return give_up(dir, error);
+        return give_up(dir, as_target(dir, error));
     shown.done();
     if (!write_track(plan, o.from, r, dir.temp + "/sound.wav", error) || !commit_dir(dir, error))
-        return give_up(dir, error);
+        return give_up(dir, as_target(dir, error));
     fprintf(stderr, "capture: %d frames and sound.wav in %s\n", written, o.png_dir.c_str());
     return 0;
 }

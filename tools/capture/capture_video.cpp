@@ -27,8 +27,11 @@ int capture_video(const capture_options& o, const std::string& ffmpeg, const sta
     format.lossless = o.output == capture_output::lossless;
     format.scale = o.scale;
     format.crf = o.crf;
+    format.width = o.width, format.height = o.height;
+    format.fps = o.fps;
+    format.chroma = o.chroma;
     video_out v;
-    if (!v.open(ffmpeg, out.temp, format, error))
+    if (!v.open(ffmpeg, out.temp, out.target, format, error))
         return give_up(out, error);
     run_as_batch();
     std::vector<sound_start> starts;

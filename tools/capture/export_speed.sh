@@ -2,7 +2,8 @@
 # The capture's export against ffmpeg alone, in one run: the MP4 and the PNG
 # sequence of the whole timeline, and ffmpeg encoding the same frames (read
 # raw from a file in memory) at the capture's settings; then zlib alone on
-# the PNG frames (deflate_floor).
+# the PNG frames (deflate_floor). Exit status 1 when the MP4 is over its
+# budget (BENCHMARKS.md): 1.3 times ffmpeg alone's wall time.
 # Usage: tools/capture/export_speed.sh [BUILD_DIR] [OTHER_CAPTURE]
 #   OTHER_CAPTURE, when given, is timed the same way right after each of
 #   this build's runs (an earlier build, on the same data).
@@ -40,9 +41,16 @@ echo "ffmpeg alone, the capture's settings: wall ${alone} s, CPU ${alone_cpu} s"
 
 captures=("$build/capture")
 [ -n "$other" ] && captures+=("$other")
+budget=1.3
+status=0
 for c in "${captures[@]}"; do
   read -r mp4 mp4_cpu <<<"$(timed "$c" --data "$data" --out "$scratch/demo.mp4")"
   echo "$c --out demo.mp4: wall ${mp4} s, CPU ${mp4_cpu} s: $(ratio "$mp4" "$alone") x ffmpeg alone, $(ratio "$run_seconds" "$mp4") x real time"
+  if [ "$c" = "$build/capture" ]; then
+    verdict=ok
+    (( $(echo "$mp4 <= $budget * $alone" | bc) )) || verdict=OVER status=1
+    echo "capture --out wall time ${mp4} s against ${budget} x ffmpeg alone's ${alone} s: $verdict"
+  fi
 done
 for c in "${captures[@]}"; do
   read -r png png_cpu <<<"$(timed "$c" --data "$data" --png "$scratch/png")"
@@ -52,3 +60,4 @@ done
 # The floor under --png: zlib alone on the frames it compresses.
 "$build/tools/capture/deflate_floor" "$scratch/frames.raw"
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit $status

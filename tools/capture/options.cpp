@@ -12,7 +12,9 @@ static const std::string last = std::to_string(last_frame);
 const std::string capture_usage =
     "usage: demo-capture [--out FILE.mp4 | --lossless FILE.mkv | --png DIR |\n"
     "                     --still MS[,MS...] --out-dir DIR]\n"
-    "                    [--scale N] [--crf N] [--from MS] [--until MS]\n"
+    "                    [--scale N | --size WxH] [--fps 25|50] [--crf N]\n"
+    "                    [--chroma 420|444]\n"
+    "                    [--from MS] [--until MS]\n"
     "                    [--png-level N] [--data DIR] [--seed N]\n"
     "(in a build tree the same program is build/capture)\n"
     "\n"
@@ -29,6 +31,16 @@ const std::string capture_usage =
     "                  2): 1 gives 800x600 and a smaller file whose fine colour\n"
     "                  detail smears, 4 gives 3200x2400 for video sites' top\n"
     "                  tier; 3 keeps less colour and makes the largest file\n"
+    "  --size WxH      the MP4's frame instead, even numbers from 320x240 to\n"
+    "                  7680x4320: the 4:3 picture scaled sharp to its height (or\n"
+    "                  width) between black bars; 1920x1080 for a party's screen,\n"
+    "                  3840x2160 for video sites\n"
+    "  --fps 25|50     the MP4's frame rate (default 25); at 50 each frame is\n"
+    "                  shown twice\n"
+    "  --chroma N      the MP4's colour samples, 420 or 444 (default 420): 444\n"
+    "                  keeps one for every pixel, in H.264 High 4:4:4, for\n"
+    "                  players that take it (a party's, desktop browsers, video\n"
+    "                  sites' uploads); phones refuse it\n"
     "  --crf N         the MP4's quality, 1 to 51 (default 12): lower is closer to\n"
     "                  the demo and larger; each 6 about doubles the size\n"
     "  --lossless FILE one Matroska file (FFV1 video in RGB, FLAC sound) whose\n"
@@ -99,6 +111,22 @@ static bool parse_stills(const std::string& list, std::vector<Uint32>& at, std::
     }
 }
 
+// WIDTHxHEIGHT, each by the number rule, even (4:2:0 halves both), within
+// the bounds.
+static bool frame_size(const std::string& text, int& width, int& height, std::string& error)
+{
+    size_t x = text.find('x');
+    long w = 0, h = 0;
+    if (x == std::string::npos || !whole_number(text.substr(0, x), 320, 7680, w) ||
+        !whole_number(text.substr(x + 1), 240, 4320, h) || w % 2 || h % 2) {
+        error = "--size: " + quoted(text) + " is not a frame size (WIDTHxHEIGHT, even numbers from 320x240 to " +
+                "7680x4320)";
+        return false;
+    }
+    width = (int)w, height = (int)h;
+    return true;
+}
+
 // A frame's clock reading: a multiple of 40 within the timeline.
 static bool frame_reading(const std::string& name, const std::string& text, Uint32& at, std::string& error)
 {
@@ -128,6 +156,9 @@ static const struct {
     {"--png-level", "a zlib level"},
     {"--scale", "a whole number"},
     {"--crf", "a whole number"},
+    {"--size", "a frame size"},
+    {"--fps", "a frame rate"},
+    {"--chroma", "a colour sampling"},
     {"--from", "a clock reading"},
     {"--until", "a clock reading"},
 };
@@ -181,6 +212,18 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
         } else if (name == "--crf") {
             ok = whole(name, value, 1, 51, n, error);
             o.crf = (int)n;
+        } else if (name == "--size") {
+            ok = frame_size(value, o.width, o.height, error);
+        } else if (name == "--fps") {
+            ok = whole_number(value, 25, 50, n) && (n == 25 || n == 50);
+            if (!ok)
+                error = name + ": " + quoted(value) + " is not 25 or 50 frames a second";
+            o.fps = (int)n;
+        } else if (name == "--chroma") {
+            ok = whole_number(value, 420, 444, n) && (n == 420 || n == 444);
+            if (!ok)
+                error = name + ": " + quoted(value) + " is not 420 or 444 colour samples";
+            o.chroma = (int)n;
         } else if (name == "--from")
             ok = frame_reading(name, value, o.from, error);
         else if (name == "--until")
@@ -205,11 +248,15 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
                : has("--png")    ? capture_output::png
                : stills          ? capture_output::stills
                                  : capture_output::video;
-    for (const char* name : {"--scale", "--crf"})
+    for (const char* name : {"--scale", "--crf", "--size", "--fps", "--chroma"})
         if (has(name) && o.output != capture_output::video) {
             error = std::string(name) + " goes with --out, the MP4";
             return false;
         }
+    if (has("--scale") && has("--size")) {
+        error = "--scale and --size both set the MP4's size: give one of them";
+        return false;
+    }
     for (const char* name : {"--from", "--until"})
         if (has(name) && stills) {
             error = std::string(name) + " goes with --out, --lossless or --png, not --still";

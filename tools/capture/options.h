@@ -21,6 +21,9 @@ struct capture_options {
     int png_level = 1;             // --png-level: zlib level of the frame PNGs
     int scale = 2;                 // --scale: the MP4's pixels per screen pixel, each way
     int crf = 12;                  // --crf: x264's constant rate factor for the MP4
+    int width = 0, height = 0;     // --size: the MP4's frame (0: the screen times --scale)
+    int fps = 25;                  // --fps: the MP4's frame rate, 25 or 50
+    int chroma = 420;              // --chroma: the MP4's colour sampling, 420 or 444
     Uint32 from = 0;               // --from: the first frame's clock reading
     Uint32 until = last_frame;     // --until: the last frame's
     bool help = false;

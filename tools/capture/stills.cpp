@@ -5,7 +5,10 @@
 #include "run.h"
 #include "tools/fnv1a/fnv1a.h"
 
+#include "runtime/state.h"
+
 #include <map>
+#include <set>
 
 // Remainder mod 40 -> the last reading wanted with it.
 static std::map<Uint32, Uint32> runs_for(const std::vector<Uint32>& at)
@@ -25,18 +28,18 @@ int frames_for_stills(const std::vector<Uint32>& at)
     return n;
 }
 
-// One run, its stills copied out as their frames come. A caught interrupt
+// One run, its readings handed on as their frames come. A caught interrupt
 // ends the run after the frame being drawn.
-static bool stills_run(const capture_plan& plan, const std::vector<Uint32>& at, std::vector<still>& out,
+static bool stills_run(const capture_plan& plan, const std::set<Uint32>& wanted,
+                       const std::function<bool(Uint32, SDL_Surface*)>& each_still,
                        const std::function<void()>& each_frame, std::string& error)
 {
+    bool taken = true;
     capture_result r = capture_run(plan, [&](Uint32 now, SDL_Surface* screen) {
-        for (size_t i = 0; i < at.size(); i++) {
-            if (at[i] != now)
-                continue;
-            out[i].pixels.resize(screen_w * screen_h);
-            copy_frame(screen, out[i].pixels.data());
-        }
+        if (taken && wanted.count(now))
+            taken = each_still(now, screen);
+        if (!taken)
+            end_run();
         if (each_frame)
             each_frame();
     });
@@ -48,6 +51,35 @@ static bool stills_run(const capture_plan& plan, const std::vector<Uint32>& at, 
         error = "the run starting at " + std::to_string(plan.start) + " ms failed";
         return false;
     }
+    return taken;
+}
+
+bool run_stills(const std::vector<Uint32>& at, long seed,
+                const std::function<bool(Uint32, SDL_Surface*)>& each_still, std::string& error,
+                const std::function<void()>& each_frame)
+{
+    std::set<Uint32> came;
+    auto take = [&](Uint32 now, SDL_Surface* screen) {
+        came.insert(now);
+        return each_still(now, screen);
+    };
+    for (auto& run : runs_for(at)) {
+        capture_plan plan;
+        plan.start = run.first;
+        plan.stop_after = run.second;
+        plan.seed = seed;
+        std::set<Uint32> wanted;
+        for (Uint32 t : at)
+            if (t % 40 == run.first)
+                wanted.insert(t);
+        if (!stills_run(plan, wanted, take, each_frame, error))
+            return false;
+    }
+    for (Uint32 t : at)
+        if (!came.count(t)) {
+            error = "no frame came at " + std::to_string(t) + " ms";
+            return false;
+        }
     return true;
 }
 
@@ -57,20 +89,17 @@ bool render_stills(const std::vector<Uint32>& at, long seed, std::vector<still>&
     out.assign(at.size(), still{});
     for (size_t i = 0; i < at.size(); i++)
         out[i].at = at[i];
-    for (auto& run : runs_for(at)) {
-        capture_plan plan;
-        plan.start = run.first;
-        plan.stop_after = run.second;
-        plan.seed = seed;
-        if (!stills_run(plan, at, out, each_frame, error))
-            return false;
-    }
-    for (const still& s : out)
-        if (s.pixels.empty()) {
-            error = "no frame came at " + std::to_string(s.at) + " ms";
-            return false;
-        }
-    return true;
+    return run_stills(
+        at, seed,
+        [&](Uint32 now, SDL_Surface* screen) {
+            for (still& s : out)
+                if (s.at == now) {
+                    s.pixels.resize(screen_w * screen_h);
+                    copy_frame(screen, s.pixels.data());
+                }
+            return true;
+        },
+        error, each_frame);
 }
 
 Uint64 pixel_digest(const still& s)

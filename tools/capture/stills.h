@@ -21,9 +21,18 @@ struct still {
     std::vector<Uint32> pixels; // screen_w x screen_h words, 0x00RRGGBB, row after row
 };
 
-// The stills in the order asked for. Readings must lie within the timeline
-// (0 to last_frame, timeline.h); `each_frame` is called for every frame rendered on the way.
-// A caught interrupt (interrupt.h) ends it after the frame being drawn.
+// Runs the demo for the readings `at` (within the timeline: 0 to last_frame,
+// timeline.h) and hands each reading's frame to `each_still` as it is
+// presented, once however often the reading is asked for; `each_frame` is
+// called for every frame rendered on the way. A caught interrupt
+// (interrupt.h), or `each_still` returning false, ends it after the frame
+// being drawn.
+bool run_stills(const std::vector<Uint32>& at, long seed,
+                const std::function<bool(Uint32 at, SDL_Surface* screen)>& each_still, std::string& error,
+                const std::function<void()>& each_frame = {});
+
+// The stills in the order asked for, each kept whole in memory (for the
+// tests' few readings; the capture writes each as it comes).
 bool render_stills(const std::vector<Uint32>& at, long seed, std::vector<still>& out, std::string& error,
                    const std::function<void()>& each_frame = {});
 

@@ -134,6 +134,15 @@ bool commit_dir(const staged& dir, std::string& error)
     return ok;
 }
 
+std::string as_target(const staged& s, std::string message)
+{
+    if (s.temp.empty())
+        return message;
+    for (size_t at; (at = message.find(s.temp)) != std::string::npos;)
+        message.replace(at, s.temp.size(), s.target);
+    return message;
+}
+
 void discard(const staged& s)
 {
     if (s.temp.empty())

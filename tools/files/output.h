@@ -29,6 +29,10 @@ bool commit_files(const std::vector<staged>& files, std::string& error);
 // held off the while).
 bool commit_dir(const staged& dir, std::string& error);
 
+// `message` with the temporary's name put back as the target's: what the
+// user asked for is what failed.
+std::string as_target(const staged& s, std::string message);
+
 // Removes a temporary file, or a temporary folder with its files.
 void discard(const staged& s);
 
