@@ -607,8 +607,8 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
 // The party's video: 1920x1080 at 50 frames a second, H.264 High in 4:2:0
 // tagged BT.709, the 4:3 picture scaled sharp between black bars, each frame
 // drawn given twice, 20 ms apart. Its frames against the frames drawn, scaled
-// ideally (video_quality), on the opening's last stretch (a second from video_from),
-// where 4:2:0 keeps the picture's colours (the circle reveal's one-pixel
+// ideally (video_quality), on a second from video_from (the opening's last
+// stretch with today's timeline), where 4:2:0 keeps the picture's colours (the circle reveal's one-pixel
 // colours it cannot keep at 1.8 times: docs/capture.md). There the sharp
 // scaling gives 40.9 dB on the worst frame; linear alone gives 39.7, nearest
 // alone 37.1.
@@ -617,7 +617,7 @@ TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
     ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     const std::vector<std::string> second = {"--from", std::to_string(video_from), "--until",
                                              std::to_string(video_from + 1000)};
-    const int frames = 26, first = 400;
+    const int frames = 26, first = (int)(video_from / 40);
     auto over = [&](std::vector<std::string> args) {
         args.insert(args.end(), second.begin(), second.end());
         return args;
