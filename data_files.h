@@ -4,7 +4,9 @@
 // the tools and the tests use the names and rows below; CMake
 // (DEMO_DATA_FILES in the top CMakeLists.txt), the scripts
 // (tools/data_files.sh) and the web page read the quoted paths, so keep one
-// `const char NAME[] = "PATH";` to a line, in the table's order.
+// `const char NAME[] = "PATH";` to a line, in the table's order. The web page
+// also reads the scene of each row (platforms/browser/CMakeLists.txt), so a
+// row starts `{NAME, KIND, "SCENE",` on one line.
 //
 // What each file is (docs/architecture.md translates the Finnish names):
 //   font        the font strip: a 27-row slot for each letter, a at the top

@@ -8,9 +8,12 @@
 
 extern "C" {
 
-double web_now(void) { return 0; }
-void web_sleep_until(double) {}
+double web_date_now(void) { return 0; }
+void web_sleep_until(double, double) {}
+void web_woke(void) {}
 void web_present(const Uint8*, int, int) {}
+int web_painted(void) { return 1; }
+void web_await_paint(void) {}
 int web_escape_held(void) { return 0; }
 int web_quit_asked(void) { return 0; }
 void web_run_over(void) {}

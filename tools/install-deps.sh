@@ -19,12 +19,13 @@ play=(
   libsdl1.2-compat-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   libpng-dev libvorbis-dev libogg-dev
 )
-# The browser build and its tests (web.sh): emscripten, stb's decoders, the
-# three engines the page is tested in (Chromium, Firefox ESR, WebKitGTK's
-# driver and MiniBrowser, on an Xvfb screen); node's npm for the test drivers.
+# The browser build and its tests (web.sh): emscripten, stb's decoders, webp's
+# cwebp for the page's poster, the three engines the page is tested in
+# (Chromium, Firefox ESR, WebKitGTK's driver and MiniBrowser, on an Xvfb
+# screen); node's npm for the test drivers.
 web=(
   "${play[@]}"
-  emscripten libstb-dev chromium firefox-esr webkit2gtk-driver xvfb
+  emscripten libstb-dev webp chromium firefox-esr webkit2gtk-driver xvfb
 )
 command -v npm >/dev/null || [ -e /usr/lib/node_modules/npm/bin/npm-cli.js ] || web+=(npm)
 # The Windows build (windows.sh): mingw-w64, SDL2's source package fetched

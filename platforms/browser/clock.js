@@ -1,11 +1,13 @@
-// The program's clock in the page (library.js reads it): milliseconds that
-// follow the sound as it is heard, so that picture and music stay together.
-// A read is Date.now() less an offset (the glow pass reads the clock 57,600
-// times a frame); once a frame, and when the audio or the page's visibility
-// changes, sync() sets the offset again from the audio context's output.
-// The clock is held while the page is hidden (the page suspends its audio
-// then) and while the browser keeps the audio suspended or interrupted after
-// it has run, and resumes with it. Until the audio runs (Firefox with no
+// The program's clock in the page: milliseconds that follow the sound as it
+// is heard, so that picture and music stay together. A read is Date.now()
+// less an offset, or the reading it is held at (the program reads them from
+// its own memory, where mirror() writes them: the glow pass reads the clock
+// 57,600 times a frame); once a frame, and when the audio or the page's
+// visibility changes, sync() sets the offset again from the audio context's
+// output.
+// The clock is held while the page is hidden or waits for a scene's files
+// (the page suspends its audio then) and while the browser keeps the audio
+// suspended or interrupted after it has run, and resumes with it. Until the audio runs (Firefox with no
 // sound device never runs it) and on a driven clock, it counts Date.now()
 // alone.
 'use strict';
@@ -16,6 +18,7 @@ const clock = {
   offset: 0,
   audio: null,
   hidden: false,
+  waiting: false, // for a scene's files
   // The audio context's time at reading 0 (seconds), once the audio runs in
   // this run: reading r is heard when the context's output reaches base + r / 1000.
   base: null,
@@ -23,6 +26,7 @@ const clock = {
   // context's time then, where it begins (a suspended context's time stands).
   pending: null,
   waiter: null,     // a sleep waiting for the clock to run again
+  mirror: () => {}, // writes held, at and offset where the program reads them
 
   now() { return this.held ? this.at : Date.now() - this.offset; },
 
@@ -49,10 +53,12 @@ const clock = {
   hold(reading) {
     this.at = reading;
     this.held = true;
+    this.mirror();
   },
   run(reading) {
     this.held = false;
     this.offset = Date.now() - reading;
+    this.mirror();
   },
 
   // Sets the clock from the audio; returns how many milliseconds it stays
@@ -60,7 +66,7 @@ const clock = {
   sync() {
     const reading = this.now();
     const a = this.audio;
-    if (this.hidden || (this.base !== null && a.state !== 'running')) {
+    if (this.hidden || this.waiting || (this.base !== null && a.state !== 'running')) {
       this.hold(reading);
       return Infinity;
     }

@@ -46,12 +46,13 @@ const swap = (tag, replacement) => {
   html = html.replace(tag, () => replacement);
 };
 // The icon and the poster as data addresses; og:image keeps naming the
-// poster's file, as link previews fetch it by its address.
-const dataAddress = (name) => `data:image/png;base64,${read(name).toString('base64')}`;
+// poster's file, as link previews fetch it by its address. The poster's
+// bytes come after the start card and its progress bar, which show first.
+const dataAddress = (name, type) => `data:${type};base64,${read(name).toString('base64')}`;
 swap('<link rel="icon" type="image/png" href="icon.png">',
-     `<link rel="icon" type="image/png" href="${dataAddress('icon.png')}">`);
-swap('<img id="poster" src="poster.png" alt="" hidden>',
-     `<img id="poster" src="${dataAddress('poster.png')}" alt="" hidden>`);
+     `<link rel="icon" type="image/png" href="${dataAddress('icon.png', 'image/png')}">`);
+swap('<img id="poster" src="poster.webp" alt="" hidden>',
+     `<img id="poster" src="${dataAddress('poster.webp', 'image/webp')}" alt="" hidden>`);
 swap('<script src="clock.js"></script>', inlineScript('clock.js'));
 swap('<script src="page.js"></script>',
      `<script>window.DEMO_FILES = ${JSON.stringify(files)};</script>\n${inlineScript('page.js')}`);

@@ -1,14 +1,21 @@
-// The page around the demo: fetches data_files.h's data files (the one-file page
-// carries them) into the program's file system, waits for a gesture (browsers
-// start sound only after one), plays the program, shows its messages, toggles
-// full screen, keeps the screen awake while it plays, pauses it while hidden,
-// and offers another run when it ends; its clock is clock.js's. The address
-// can ask for a driven clock instead (?still=MS,..., ?bench=1, ?seed=N; see
-// platforms/sdl12/seam.cpp).
+// The page around the demo: shows how much of the program and its data has
+// arrived, fetches the program beside data_files.h's data files (the one-file
+// page carries them) into the program's file system, each scene's files after
+// the ones before it, takes a gesture at any time (browsers start sound only
+// after one) and plays the program as soon as the first scene's files are in,
+// holding its clock and sound before a scene whose files are still on the way;
+// shows its messages, toggles full screen, keeps the screen awake while it
+// plays, pauses it while hidden, and offers another run when it ends; its
+// clock is clock.js's. The address can ask for a driven clock instead
+// (?still=MS,..., ?bench=1, ?seed=N; see platforms/sdl12/seam.cpp).
 'use strict';
 
-// data_files.h's list, put in by the build.
+// data_files.h's files: each one's path, the scene that opens it ('' the
+// program's own, at start-up) and its size; the program's size; each scene's
+// start on the program's clock (timeline.h's rows). Put in by the build.
 const DATA_FILES = [@DATA_FILES_JS@];
+const PROGRAM_BYTES = @PROGRAM_BYTES@;
+const SCENE_STARTS = Object.fromEntries('@scene_starts@'.split(',').map((s) => s.split(':')).map(([n, t]) => [n, Number(t)]));
 
 // The share of the poster's light that shows under the start card.
 const POSTER_LIGHT = 0.4;
@@ -45,6 +52,7 @@ addEventListener('resize', showSharp);
 const startCard = document.getElementById('start');
 const endCard = document.getElementById('end');
 const messages = document.getElementById('messages');
+const startText = document.getElementById('start-text');
 startCard.hidden = driven;
 
 // On a touch screen the card speaks of tapping, and it offers full screen
@@ -53,7 +61,7 @@ const touch = matchMedia('(pointer: coarse)').matches;
 const fullscreenAvailable = !!(document.fullscreenEnabled && document.documentElement.requestFullscreen);
 const keys = document.getElementById('keys');
 if (touch)
-  document.getElementById('start-text').textContent = 'tap to start';
+  startText.textContent = 'tap to start';
 keys.textContent = [fullscreenAvailable && (touch ? 'a double-tap: full screen' : 'F or a double-click: full screen'),
                     !touch && 'Escape: end'].filter(Boolean).join(' · ');
 keys.hidden = keys.textContent === '';
@@ -80,10 +88,11 @@ const wakeLock = {
 };
 
 // What tests and the benchmark read: the program's lines and sound starts,
-// the presentation time of every frame, the held still, the benchmark.
+// the presentation time of every frame, each frame's own work, the held
+// still, the benchmark, the waits for a file.
 const demo = window.demo = {
   log: [], frames: [], frameClocks: [], frameWork: [], still: null, done: false, readyAt: null, bench: null, runs: 0,
-  posterDrawn: false, posterLight: POSTER_LIGHT,
+  posterDrawn: false, posterLight: POSTER_LIGHT, waits: [],
 };
 
 function note(kind, text) {
@@ -122,7 +131,6 @@ function fromBase64(text) {
     bytes[i] = chars.charCodeAt(i);
   return bytes.buffer;
 }
-const wasmBinary = embedded ? fromBase64(embedded['demo.wasm']) : undefined;
 
 // Opened from disk, the served page is refused every fetch by the browser:
 // it says so and what to open instead, and starts nothing.
@@ -134,14 +142,48 @@ if (fromDisk) {
 
 // The most bytes a picture and a sound may hold (data_bounds.h). A larger
 // file is not fetched whole: the page says so, and the program finds no file.
-const LARGEST_BYTES = { picture: @LARGEST_PICTURE_BYTES@, sound: @LARGEST_SOUND_BYTES@ };
+const LARGEST_BYTES = { picture: @LARGEST_PICTURE_BYTES@, sound: @LARGEST_SOUND_BYTES@, program: Infinity };
 const fetchRefusals = [];
 
-// A data file's bytes, or null: fetched in pieces and counted, so that a
+// What the page loads: the program and each data file, with the reading of
+// the program's clock from which it is needed (its scene's start: 0 for the
+// program's own and the first scene's), its size as built (for the progress
+// bar; a file served in another size counts as it comes), its bytes once
+// arrived (null: none, as for a missing file) and, for a sound, what the
+// browser decoded of it.
+const loads = [{ name: 'demo.wasm', from: 0, size: PROGRAM_BYTES },
+               ...DATA_FILES.map(([name, scene, size]) => ({ name, from: SCENE_STARTS[scene] || 0, size }))]
+  .map((l) => ({ ...l, got: 0, bytes: undefined, sound: null }));
+const dataLoads = loads.slice(1);
+
+// The progress bar: bytes arrived of all the page loads.
+const loading = document.getElementById('loading');
+const loadingText = document.getElementById('loading-text');
+const bar = document.querySelector('#bar > div');
+const total = loads.reduce((n, l) => n + l.size, 0);
+const mb = (n) => (n / 1e6).toFixed(1);
+let waitingFor = null; // the file a run waits for
+function showProgress() {
+  const got = Math.min(total, loads.reduce((n, l) => n + (l.bytes === undefined ? Math.min(l.got, l.size) : l.size), 0));
+  loading.setAttribute('aria-valuemin', '0');
+  loading.setAttribute('aria-valuemax', String(total));
+  loading.setAttribute('aria-valuenow', String(got));
+  loading.setAttribute('aria-valuetext', `${mb(got)} of ${mb(total)} MB`);
+  bar.style.width = `${(100 * got / total).toFixed(1)}%`;
+  loadingText.textContent = waitingFor ? `waiting for ${waitingFor}: ${mb(got)} of ${mb(total)} MB`
+                                       : `loading: ${mb(got)} of ${mb(total)} MB`;
+  // Shown until everything has arrived, over the picture only while the run
+  // waits for a file.
+  const playing = document.body.classList.contains('playing');
+  loading.hidden = driven || fromDisk || (playing ? !waitingFor : got >= total);
+}
+
+// A file's bytes, or null: fetched in pieces and counted, so that a
 // response larger than its kind may be is given up on from its declared
 // length, or once it passes the bound where no length is declared.
-async function fetchData(name) {
-  const kind = name.endsWith('.ogg') ? 'sound' : 'picture';
+async function fetchData(load) {
+  const { name } = load;
+  const kind = name.endsWith('.ogg') ? 'sound' : name.endsWith('.wasm') ? 'program' : 'picture';
   const largest = LARGEST_BYTES[kind];
   const refuse = (what) => {
     fetchRefusals.push(`${name}: not fetched: file ${what} the ${largest} bytes a ${kind} may have`);
@@ -150,7 +192,7 @@ async function fetchData(name) {
   const r = await fetch(name);
   if (!r.ok)
     return null;
-  const declared = Number(r.headers.get('Content-Length'));
+  const declared = r.headers.get('Content-Encoding') ? 0 : Number(r.headers.get('Content-Length'));
   if (declared > largest) {
     r.body.cancel().catch(() => {});
     return refuse(`is ${declared} bytes, over`);
@@ -168,6 +210,8 @@ async function fetchData(name) {
       return refuse('goes on past');
     }
     parts.push(value);
+    load.got = size;
+    showProgress();
   }
   const bytes = new Uint8Array(size);
   let at = 0;
@@ -178,21 +222,76 @@ async function fetchData(name) {
   return bytes.buffer;
 }
 
-const files = fromDisk ? new Promise(() => {}) : Promise.all(DATA_FILES.map((name) => (embedded
-  ? Promise.resolve(name in embedded ? fromBase64(embedded[name]) : null)
-  : fetchData(name).catch(() => null))));
-
-// The browser decodes the sounds while the page waits (the program finds them
-// by their bytes when it loads them); what it cannot decode, the program
+// The browser decodes the sounds as they arrive (the program finds them by
+// their bytes when it loads them); what it cannot decode, the program
 // decodes itself, or refuses as natively.
-let fileBytes = [];
-let decodedSounds = [];
-const soundsDecoded = files.then((data) => {
-  fileBytes = data.map((d) => d && new Uint8Array(d));
-  const decoder = new OfflineAudioContext(2, 1, 44100);
-  return Promise.all(data.map((d, i) => (d && DATA_FILES[i].endsWith('.ogg')
-    ? decoder.decodeAudioData(d.slice(0)).catch(() => null) : null)));
-}).then((buffers) => { decodedSounds = buffers; });
+let decoder = null;
+async function settle(load, bytes) {
+  if (bytes && load.name.endsWith('.ogg')) {
+    decoder ||= new OfflineAudioContext(2, 1, 44100);
+    load.sound = await decoder.decodeAudioData(bytes.slice(0)).catch(() => null);
+  }
+  load.bytes = bytes && new Uint8Array(bytes);
+  showProgress();
+  if (load !== loads[0])
+    for (const m of instances)
+      writeData(m, load);
+  for (const wake of arrivals.splice(0))
+    wake();
+}
+const arrivals = []; // what waits for the next file to arrive
+const arrived = (load) => load.bytes !== undefined;
+const allArrived = (list) => list.every(arrived);
+function whenArrived(list) {
+  return new Promise((done) => {
+    const look = () => (allArrived(list) ? done() : arrivals.push(look));
+    look();
+  });
+}
+
+// The program is fetched beside the first scene's files; each later scene's
+// files once the ones before have arrived, so they never share the line with
+// what is needed sooner. The poster goes first: the first thing to show.
+const poster = document.getElementById('poster');
+const posterDone = new Promise((done) => {
+  if (poster.complete)
+    done();
+  poster.addEventListener('load', done);
+  poster.addEventListener('error', done);
+});
+async function fetchAll() {
+  // A stage's bytes in, the next stage's fetches start; the sounds' decoding
+  // goes on beside them.
+  const get = (load) => (embedded
+    ? new Promise((next) => setTimeout(next, 0)).then(() => (load.name in embedded ? fromBase64(embedded[load.name]) : null))
+    : fetchData(load).catch(() => null)).then((bytes) => { settle(load, bytes); });
+  if (!embedded)
+    await posterDone;
+  const stages = [...new Set(loads.map((l) => l.from))].sort((x, y) => x - y);
+  for (const from of stages) {
+    const stage = loads.filter((l) => l.from === from);
+    if (embedded) {
+      for (const load of stage)
+        await get(load); // a turn of the event loop each, so that the bar moves
+    } else {
+      await Promise.all(stage.map(get));
+    }
+  }
+}
+if (!fromDisk)
+  fetchAll();
+showProgress();
+
+// The program compiled, once it has arrived.
+const program = whenArrived([loads[0]]).then(() => loads[0].bytes && WebAssembly.compile(loads[0].bytes));
+
+// The program's instances that take files as they arrive: the one prepared
+// for the next run and the one playing.
+const instances = new Set();
+function writeData(m, load) {
+  if (load.bytes)
+    m.FS.writeFile('/' + load.name, load.bytes);
+}
 
 function sameBytes(a, b) {
   if (!a || a.length !== b.length)
@@ -203,26 +302,65 @@ function sameBytes(a, b) {
   return true;
 }
 
+// The first scene's files are needed from the start; a later scene's from
+// its start. A driven run renders every scene at once: it takes them all.
+const startFiles = driven ? dataLoads : dataLoads.filter((l) => l.from === 0);
+
+// Where the program's clock stands against the page's (clock.now() less the
+// program's reading, from the last frame), for the sleeps' deadlines.
+let programStart = null;
+
 const page = {
   port: null,
   clock,
-  present(bytes, w, h) {
-    if (!image || image.width !== w || image.height !== h)
-      image = context.createImageData(w, h);
-    image.data.set(bytes);
+  // The frame's R, G, B, A bytes, in the program's memory: the canvas takes
+  // them from there (the memory never grows, so the view stays good).
+  present(memory, at, w, h) {
+    if (!image || image.data.buffer !== memory || image.data.byteOffset !== at || image.width !== w || image.height !== h)
+      image = new ImageData(new Uint8ClampedArray(memory, at, w * h * 4), w, h);
     context.putImageData(image, 0, 0);
     showSharp();
-    demo.frames.push(performance.now());
+    const now = performance.now();
+    demo.frames.push(now);
     if (demo.frames.length > 3000)
       demo.frames.splice(0, 1000);
+    // The browser paints what the canvas holds after its animation frames.
+    page.painted = false;
+    requestAnimationFrame(() => {
+      page.painted = true;
+      if (page.onPaint)
+        page.onPaint();
+    });
+  },
+  painted: true,
+  onPaint: null,
+  // A frame presented before the browser painted the one before it (the
+  // limiter does not sleep after a frame that took its whole period) waits
+  // for that paint, so that every frame is shown: it goes on in the turn after
+  // the paint, or after 100 ms where the browser paints nothing (a hidden page).
+  afterPaint(wakeUp) {
+    const since = performance.now();
+    let timer = null;
+    const go = () => {
+      page.onPaint = null;
+      clearTimeout(timer);
+      page.port.onmessage = () => {
+        page.port.onmessage = null;
+        page.unworked += performance.now() - since;
+        wakeUp();
+      };
+      page.port.postMessage(0);
+    };
+    page.onPaint = go;
+    timer = setTimeout(go, 100);
   },
   escapeHeld: () => escapeHeld,
   quitAsked: () => false,
   soundFind(bytes) {
-    const i = decodedSounds.findIndex((buffer, k) => buffer && sameBytes(fileBytes[k], bytes));
-    if (i < 0)
+    const load = dataLoads.find((l) => l.sound && sameBytes(l.bytes, bytes));
+    if (!load)
       return -1;
-    sounds.push(decodedSounds[i]);
+    sounds.push(load.sound);
     return sounds.length - 1;
   },
   soundLoad(samples, frames, channels, rate) {
@@ -255,6 +393,8 @@ const page = {
     playing = [];
   },
   runOver() {
+    instances.delete(page.running);
+    page.running = null;
     demo.done = true;
     note('end', '');
     document.body.classList.remove('playing');
@@ -264,6 +404,7 @@ const page = {
     else if (!driven)
       endCard.hidden = false;
     prepare();
+    decodedAhead = new Set();
     decodePicturesAhead();
   },
   option(name) {
@@ -275,16 +416,64 @@ const page = {
     demo.still = clock;
     demo.resume = () => { demo.still = null; wakeUp(); };
   },
-  frameDone(clock) {
+  // A frame's own work: from the later of the limiter's wake-up and the frame
+  // before, to its presentation, less any wait for the browser to paint.
+  frameStart: null,
+  unworked: 0,
+  woke() { page.frameStart = performance.now(); },
+  frameDone(reading) {
+    const now = performance.now();
+    programStart = clock.now() - reading;
     if (params.has('bench'))
-      benchMarks.push([clock, performance.now()]);
+      benchMarks.push([reading, now]);
     else if (demo.frameClocks.length < 2000) {
-      demo.frameClocks.push(clock);
-      // The frame's work, from the limiter's wake-up to its presentation.
-      demo.frameWork.push(page.woke ? performance.now() - page.woke : null);
+      demo.frameClocks.push(reading);
+      demo.frameWork.push(page.frameStart === null ? null : now - page.frameStart - page.unworked);
     }
+    page.frameStart = now;
+    page.unworked = 0;
+  },
+  // Before a sleep that ends past a scene's start, while that scene's files
+  // are still on the way: the clock (clock.js's sync()) and the sound are
+  // held, and go on together once the files are in.
+  holdForFiles(deadline) {
+    if (programStart === null)
+      return false;
+    const reading = deadline - programStart;
+    const late = dataLoads.find((l) => l.from > 0 && reading >= l.from - 1 && !arrived(l));
+    if (!late) {
+      if (waitingFor)
+        stopWaiting();
+      return false;
+    }
+    if (waitingFor !== late.name) {
+      waitingFor = late.name;
+      demo.waits.push({ name: late.name, at: performance.now(), reading: clock.now() - programStart });
+      console.log(`waiting for ${late.name}`);
+      clock.waiting = true;
+      if (audio && audio.state === 'running') {
+        suspendedWaiting = true;
+        audio.suspend();
+      }
+      showProgress();
+      arrivals.push(() => clock.changed());
+    }
+    return true;
   },
 };
+
+// The files a run waited for are in: its sound and clock go on.
+let suspendedWaiting = false;
+function stopWaiting() {
+  waitingFor = null;
+  clock.waiting = false;
+  if (suspendedWaiting) {
+    suspendedWaiting = false;
+    audio.resume();
+  }
+  showProgress();
+  clock.changed();
+}
 
 // The heaviest frames: the dissolve with both blobs on screen.
 function finishBench() {
@@ -301,18 +490,24 @@ function finishBench() {
 
 // A fresh instance of the program for every run, as a fresh process: its
 // static construction (the font strip is read there) happens here, ahead of
-// the gesture.
+// the gesture, with the files arrived so far; the rest are written into it as
+// they arrive.
 let prepared = null;
 function prepare() {
-  prepared = Promise.all([files, soundsDecoded]).then(([data]) => createDemo({
+  prepared = Promise.all([program, whenArrived(startFiles)]).then(([compiled]) => createDemo({
     page,
-    wasmBinary,
+    instantiateWasm: (imports, receive) => {
+      WebAssembly.instantiate(compiled, imports).then((instance) => receive(instance, compiled));
+      return {};
+    },
     noInitialRun: true,
     print: (t) => programLine(t, false),
     printErr: (t) => programLine(t, true),
     preRun: [(m) => {
       m.FS.mkdir('/data');
-      DATA_FILES.forEach((name, i) => { if (data[i]) m.FS.writeFile('/' + name, new Uint8Array(data[i])); });
+      for (const load of dataLoads)
+        writeData(m, load);
+      instances.add(m);
     }],
   }));
   return prepared;
@@ -322,7 +517,9 @@ function run() {
   demo.done = false;
   demo.frameClocks = [];
   demo.frameWork = [];
-  page.woke = null;
+  page.frameStart = null;
+  page.unworked = 0;
+  programStart = null;
   demo.runs++;
   sounds = [];
   messages.textContent = '';
@@ -334,7 +531,20 @@ function run() {
   const instance = prepared || prepare();
   prepared = null;
   instance.then((m) => {
+    page.running = m;
+    // browser.cpp's web_clock: offset and at (doubles), then held.
+    const state = m._web_clock_state();
+    const doubles = new Float64Array(m.HEAPU8.buffer, state, 2);
+    const held = new Int32Array(m.HEAPU8.buffer, state + 16, 1);
+    clock.mirror = () => {
+      doubles[0] = clock.offset;
+      doubles[1] = clock.at;
+      held[0] = clock.held ? 1 : 0;
+    };
+    clock.mirror();
+    startCard.hidden = true;
     document.body.classList.add('playing');
+    showProgress();
     clock.startRun(audio);
     if (!driven)
       wakeLock.request();
@@ -342,35 +552,56 @@ function run() {
   });
 }
 
-// One picture per turn of the event loop, so that the page stays responsive.
+// The pictures are decoded ahead into the instance prepared for the next run,
+// one per turn of the event loop, so that the page stays responsive: each as
+// it arrives, while no run plays (a scene's loading then costs a copy, not a
+// decode). The promise: those arrived so far are done.
+const pictureLoads = dataLoads.filter((l) => l.name.startsWith('data/') && l.name.endsWith('.png'));
+let decodedAhead = new Set();
+let decodingAhead = null;
 function decodePicturesAhead() {
-  const names = DATA_FILES.filter((n) => n.startsWith('data/') && n.endsWith('.png'));
-  const next = () => {
-    if (!prepared || names.length === 0 || document.body.classList.contains('playing'))
-      return;
-    const name = names.shift();
-    prepared.then((m) => {
-      if (!document.body.classList.contains('playing'))
-        m.ccall('web_decode_ahead', null, ['string'], [name]);
-      demo.picturesAhead = names.length === 0;
-      setTimeout(next, 0);
-    });
-  };
-  next();
+  if (decodingAhead)
+    return decodingAhead;
+  decodingAhead = new Promise((done) => {
+    const next = () => {
+      const load = pictureLoads.find((l) => arrived(l) && !decodedAhead.has(l));
+      if (!load || !prepared || document.body.classList.contains('playing')) {
+        decodingAhead = null;
+        if (prepared && decodedAhead.size < pictureLoads.length && !document.body.classList.contains('playing'))
+          arrivals.push(decodePicturesAhead);
+        done();
+        return;
+      }
+      decodedAhead.add(load);
+      prepared.then((m) => {
+        if (!document.body.classList.contains('playing'))
+          m.ccall('web_decode_ahead', null, ['string'], [load.name]);
+        demo.picturesAhead = decodedAhead.size === pictureLoads.length;
+        setTimeout(next, 0);
+      });
+    };
+    next();
+  });
+  return decodingAhead;
 }
 
-// The program and its data have arrived and the first instance is built; a
-// gesture before that starts the run once it is.
-const ready = new Promise((loaded) => addEventListener('load', loaded)).then(prepare).then(() => {
+// Ready: the program and the first scene's files have arrived, the first
+// instance is built and the pictures arrived so far are decoded in it (the
+// later scenes' files go on arriving).
+const ready = new Promise((loaded) => addEventListener('load', loaded)).then(prepare).then(decodePicturesAhead).then(() => {
   demo.readyAt = performance.now();
 });
 
+// A gesture starts the run, at once once the page is ready; before that the
+// card says the run starts as soon as it is, and the sound is let start now
+// (a browser lets it only in a gesture).
+let asked = false;
 function start() {
-  if (startCard.hidden)
+  if (startCard.hidden || asked)
     return;
-  startCard.hidden = true;
+  asked = true;
   if (!audio) {
-    audio = demo.audio = new AudioContext();
+    audio = demo.audio = window.earlyGesture ? window.earlyGesture.audio : new AudioContext();
     audio.addEventListener('statechange', () => {
       clock.changed();
       soundStateChanged();
@@ -378,6 +609,10 @@ function start() {
   }
   audio.resume();
   note('start', '');
+  if (demo.readyAt === null) {
+    startText.textContent = 'starting as soon as it has loaded';
+    keys.hidden = true;
+  }
   ready.then(run);
 }
 
@@ -415,7 +650,7 @@ function soundStateChanged() {
 // A browser that interrupted the sound (a call, a phone's lock) may let it
 // resume only on a gesture: a key or a touch while a run plays asks again.
 function resumeSound() {
-  if (audio && audio.state !== 'running' && !document.hidden && document.body.classList.contains('playing'))
+  if (audio && audio.state !== 'running' && !document.hidden && !waitingFor && document.body.classList.contains('playing'))
     audio.resume();
 }
 addEventListener('pointerdown', resumeSound);
@@ -443,13 +678,21 @@ document.addEventListener('visibilitychange', () => {
     audio.suspend();
   } else if (audio && !document.hidden && suspendedHidden) {
     suspendedHidden = false;
-    audio.resume();
+    // A wait for a file goes on holding the sound.
+    if (waitingFor)
+      suspendedWaiting = true;
+    else
+      audio.resume();
   }
   if (!document.hidden && playing && !driven)
     wakeLock.request();
   clock.changed();
 });
 startCard.addEventListener('click', start);
+removeEventListener('click', keepGesture);
+removeEventListener('keydown', keepGesture);
+if (window.earlyGesture && !startCard.hidden)
+  start();
 canvas.addEventListener('dblclick', toggleFullscreen);
 document.getElementById('again').addEventListener('click', () => {
   endCard.hidden = true;
@@ -459,7 +702,6 @@ document.getElementById('again').addEventListener('click', () => {
 
 // Before the gesture the canvas shows a still of the demo, dimmed under the
 // start card, as a video player shows a poster; the first frame replaces it.
-const poster = document.getElementById('poster');
 function drawPoster() {
   if (driven || demo.runs > 0 || !poster.naturalWidth)
     return;
@@ -480,7 +722,5 @@ ready.then(() => {
   if (driven) {
     startCard.hidden = true;
     run();
-  } else {
-    decodePicturesAhead();
   }
 });

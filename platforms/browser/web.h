@@ -4,9 +4,12 @@
 #include <SDL.h>
 
 extern "C" {
-double web_now(void);                   // the page's clock (clock.js), in milliseconds
-void web_sleep_until(double deadline);  // yields to the browser until then
+double web_date_now(void);              // Date.now(): the calendar clock, in milliseconds
+void web_sleep_until(double deadline, double early); // yields to the browser until `early` ms before
+void web_woke(void);                    // a sleep's end, where a frame's own work starts
 void web_present(const Uint8* rgba, int w, int h);
+int web_painted(void);                  // the last frame presented has been painted
+void web_await_paint(void);             // yields to the browser until it has
 int web_escape_held(void);
 int web_quit_asked(void);
 int web_sound_find(const Uint8* bytes, int size); // a sound the page decoded, or -1

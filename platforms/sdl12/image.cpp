@@ -23,17 +23,21 @@
 
 SDL_Surface* IMG_Load(const char* file) { return IMG_Load_RW(SDL_RWFromFile(file, "rb"), 1); }
 
-// Pictures decoded ahead, kept with their file's bytes (the page does it
-// while it waits for its gesture): the scenes' loading of the same bytes
-// then takes the surface instead of decoding again.
+// Pictures decoded ahead, kept with their file's bytes and their display
+// format (the page does it while it waits for its gesture): the scenes'
+// loading of the same bytes then takes the surface instead of decoding again,
+// and its conversion the twin instead of converting again.
 // Each instance of the program loads each picture once; a second load of the
 // same bytes decodes them.
 namespace {
 struct decoded {
     std::vector<Uint8> bytes;
     SDL_Surface* surface;
+    SDL_Surface* converted;
+    Uint32 flags; // the surface's when converted
 };
 std::vector<decoded> ahead;
+std::vector<decoded> handed; // the last taken by a load, its twin not yet
 
 } // namespace
 
@@ -47,7 +51,20 @@ extern "C" void web_decode_ahead(const char* file)
     std::vector<Uint8> copy(bytes, bytes + size);
     SDL_Surface* s = IMG_Load_RW(rw, 1);
     if (s)
-        ahead.push_back({std::move(copy), s});
+        ahead.push_back({std::move(copy), s, SDL_DisplayFormat(s), s->flags});
+}
+
+SDL_Surface* layer_converted_ahead(SDL_Surface* picture)
+{
+    for (size_t i = 0; i < handed.size(); i++)
+        if (handed[i].surface == picture) {
+            SDL_Surface* twin = handed[i].flags == picture->flags ? handed[i].converted : NULL;
+            if (!twin)
+                SDL_FreeSurface(handed[i].converted);
+            handed.erase(handed.begin() + i);
+            return twin;
+        }
+    return NULL;
 }
 
 SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
@@ -64,6 +81,13 @@ SDL_Surface* IMG_Load_RW(SDL_RWops* src, int freesrc)
     for (size_t i = 0; i < ahead.size() && !s; i++)
         if (ahead[i].bytes.size() == (size_t)size && memcmp(ahead[i].bytes.data(), bytes, size) == 0) {
             s = ahead[i].surface;
+            // Only the last picture handed out is converted next (a picture
+            // the program loaded and did not convert gives up its twin).
+            for (decoded& d : handed)
+                SDL_FreeSurface(d.converted);
+            handed.clear();
+            if (ahead[i].converted)
+                handed.push_back({{}, s, ahead[i].converted, ahead[i].flags});
             ahead.erase(ahead.begin() + i);
         }
     if (s) {

@@ -17,6 +17,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 static char error_text[1024];
 
@@ -140,6 +143,8 @@ SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface)
         SDL_SetError("Passed NULL surface");
         return NULL;
     }
+    if (SDL_Surface* twin = layer_converted_ahead(surface))
+        return twin;
     SDL_Surface* d = new_xrgb(surface->w, surface->h);
     if (!d)
         return NULL;
@@ -218,6 +223,32 @@ static void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int d
     bool keyed = src->flags & SDL_SRCCOLORKEY;
     Uint32 key = sf->colorkey;
     bool alpha = sf->Amask && (src->flags & SDL_SRCALPHA);
+    // The screen's own words, a row at a time (four at a time where there is
+    // WebAssembly's SIMD): the dissolve blits two whole pictures a frame.
+    if (is_xrgb(sf)) {
+        for (int y = 0; y < h; y++) {
+            const Uint32* s = (const Uint32*)((const Uint8*)src->pixels + (sy + y) * src->pitch) + sx;
+            Uint32* d = (Uint32*)((Uint8*)dst->pixels + (dy + y) * dst->pitch) + dx;
+            if (keyed) {
+                int x = 0;
+#ifdef __wasm_simd128__
+                const v128_t keys = wasm_i32x4_splat((int)key), rgb = wasm_i32x4_splat(0xFFFFFF);
+                for (; x + 4 <= w; x += 4) {
+                    v128_t words = wasm_v128_load(s + x);
+                    v128_t keep = wasm_i32x4_eq(words, keys);
+                    wasm_v128_store(d + x, wasm_v128_bitselect(wasm_v128_load(d + x), wasm_v128_and(words, rgb), keep));
+                }
+#endif
+                for (; x < w; x++)
+                    if (s[x] != key)
+                        d[x] = s[x] & 0xFFFFFF;
+            } else {
+                for (int x = 0; x < w; x++)
+                    d[x] = s[x];
+            }
+        }
+        return;
+    }
     pixel_reader reader(sf);
     for (int y = 0; y < h; y++) {
         const Uint8* s = (const Uint8*)src->pixels + (sy + y) * src->pitch + sx * sb;
@@ -225,10 +256,6 @@ static void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int d
         for (int x = 0; x < w; x++, s += sb, d++) {
             if (keyed && source_word(sf, s) == key)
                 continue;
-            if (is_xrgb(sf)) {
-                *d = keyed ? *(const Uint32*)s & 0xFFFFFF : *(const Uint32*)s;
-                continue;
-            }
             Uint8 c[4];
             reader.read(s, c);
             if (alpha) {

@@ -11,22 +11,27 @@ import { chromium } from 'playwright-core';
 import puppeteer from 'puppeteer-core';
 import { Builder, By, Key, Origin } from 'selenium-webdriver';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync, statSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { extname, join } from 'node:path';
+import { serveSite, send, TYPES } from '../../platforms/browser/serve.mjs';
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.png': 'image/png', '.ogg': 'audio/ogg' };
-
-// changes: { 'data/cross.png': null } serves a 404, a string or Buffer serves
-// those bytes, { claims: N } declares N bytes and sends zeros until the page
-// gives up on them.
+// As ./web.sh serves it (platforms/browser/serve.mjs), with changes:
+// { 'data/cross.png': null } serves a 404, a string or Buffer serves those
+// bytes, { claims: N } declares N bytes and sends zeros until the page gives
+// up on them, { after: PROMISE, bytes } sends the bytes once it settles.
 export function serve(root, changes = {}) {
-  const server = createServer((req, res) => {
-    const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^\/+/, '') || 'index.html';
-    let body = path in changes ? changes[path] : undefined;
-    if (body && body.claims !== undefined) {
+  return serveSite(root, 0, (req, res, path) => {
+    if (!(path in changes))
+      return false;
+    const body = changes[path];
+    if (body === null) {
+      res.writeHead(404, { 'Content-Length': 0 });
+      res.end();
+    } else if (body.after) {
+      body.after.then(() => send(req, res, path, body.bytes));
+    } else if (body.claims !== undefined) {
       res.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream', 'Content-Length': body.claims });
       const zeros = Buffer.alloc(1 << 16);
       const more = () => {
@@ -35,27 +40,11 @@ export function serve(root, changes = {}) {
       };
       res.on('drain', more);
       more();
-      return;
+    } else {
+      send(req, res, path, Buffer.from(body));
     }
-    if (body === undefined) {
-      const file = join(root, path);
-      if (!path.startsWith('..') && existsSync(file) && statSync(file).isFile())
-        body = readFileSync(file);
-      else
-        body = null;
-    }
-    if (body === null) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': TYPES[extname(path)] || 'application/octet-stream' });
-    res.end(body);
+    return true;
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({
-    url: `http://127.0.0.1:${server.address().port}/`,
-    close: () => new Promise((done) => server.close(done)),
-  })));
 }
 
 // A session is one page in one engine:
@@ -261,4 +250,79 @@ export async function canvasPixels(session) {
     return btoa(s);
   });
   return Buffer.from(b64, 'base64');
+}
+
+// Lighthouse's mobile network: Slow 4G (150 ms latency, 1.6 Mbit/s down,
+// 750 kbit/s up), in CDP's bytes a second.
+export const SLOW_4G = { offline: false, latency: 150, downloadThroughput: 209715, uploadThroughput: 96000 };
+
+// The page at `url` as a phone shows it: a 412 x 823 touch screen in
+// Chromium, its cache off, its main thread slowed `rate` times (CDP's
+// Emulation.setCPUThrottlingRate) and the network `network` (null: as it
+// is). A tap as soon as the start card shows, then the whole run. Gives, in
+// the page's milliseconds: when the progress bar and the poster were first
+// painted, the bar's values at each paint (null while indeterminate), when the page was ready, when
+// the tap came and what the card said then, every frame painted (at each
+// animation frame, the frames presented so far), every frame's presentation
+// time, clock reading and own work, and what arrived when (resource timing).
+export async function playAsAPhone(url, { rate, network = null }) {
+  const b = await launch('chromium', { viewport: { width: 412, height: 823 }, deviceScaleFactor: 1.75,
+                                       isMobile: true, hasTouch: true });
+  try {
+    const cdp = await b.page.context().newCDPSession(b.page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    if (network)
+      await cdp.send('Network.emulateNetworkConditions', network);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate });
+    // At every animation frame (what the next paint shows), what is on the page.
+    await b.page.addInitScript(() => {
+      const seen = window.seen = { painted: [], bar: [], progress: null, poster: null };
+      const look = () => {
+        const t = performance.now();
+        const d = window.demo;
+        const bar = document.querySelector('[role=progressbar]');
+        if (bar && bar.checkVisibility()) {
+          seen.progress ??= t;
+          const value = (name) => (bar.hasAttribute(name) ? Number(bar.getAttribute(name)) : null);
+          seen.bar.push([t, value('aria-valuenow'), value('aria-valuemax')]);
+        }
+        if (seen.poster === null && d && d.posterDrawn)
+          seen.poster = t;
+        if (d)
+          seen.painted.push([t, d.frameClocks.length]);
+        requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    });
+    // The tap as soon as the card shows, not once everything has loaded.
+    await b.page.goto(url, { waitUntil: 'commit' });
+    await b.waitFor(() => document.getElementById('start') && document.getElementById('start').checkVisibility(), null, 60000);
+    const tapAt = await b.evaluate(() => performance.now());
+    await b.page.tap('#start');
+    const cardAfterTap = await b.evaluate(() => ({ at: performance.now(), text: document.getElementById('start').checkVisibility() &&
+                                                  document.getElementById('start-text').textContent }));
+    await b.waitFor(() => window.demo && window.demo.done, null, 240000);
+    return { tapAt, cardAfterTap, ...await b.evaluate(() => ({
+      ...window.seen, ready: window.demo.readyAt, frames: window.demo.frames, clocks: window.demo.frameClocks,
+      work: window.demo.frameWork, errors: window.demo.log.filter((e) => e.kind === 'stderr').map((e) => e.text),
+      files: [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')]
+        .map((e) => ({ name: e.name.replace(/^[^:]*:\/\/[^/]*\//, ''), start: e.startTime, end: e.responseEnd, bytes: e.transferSize })),
+    })) };
+  } finally {
+    await b.close();
+  }
+}
+
+// What a phone's run showed: each frame painted once, by when it was first
+// painted; how long each stayed on screen (from its paint to the next one's)
+// with its clock reading.
+export function paintedFrames(run) {
+  const shown = new Map();
+  for (const [t, n] of run.painted)
+    if (n > 0 && !shown.has(n))
+      shown.set(n, t);
+  const painted = [...shown];
+  const held = painted.slice(1).map(([, t], i) => ({ at: painted[i][1], ms: t - painted[i][1], clock: run.clocks[painted[i][0] - 1] }));
+  return { count: shown.size, held };
 }

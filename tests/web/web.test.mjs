@@ -10,13 +10,13 @@
 //   ENGINES=chromium,firefox,webkit (the default) runs only the engines named
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { spawnSync } from 'node:child_process';
 import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { PNG } from 'pngjs';
-import { serve, launch, canvasPixels, closeEngines, ENGINES } from './browser.mjs';
+import { serve, launch, canvasPixels, closeEngines, ENGINES, playAsAPhone, paintedFrames, SLOW_4G } from './browser.mjs';
 
 const SITE = process.env.SITE;
 const ONE_FILE = process.env.ONE_FILE;
@@ -214,21 +214,40 @@ async function checkTags(b) {
   assert.deepEqual(icon, [64, 64], 'the icon is a 64 x 64 picture');
 }
 
-// Before the gesture the canvas holds the shipped poster, dimmed.
+// Before the gesture the canvas holds the shipped poster, dimmed: the
+// capture's still (poster.png, which link previews fetch) in a fraction of
+// its bytes (poster.webp, as the browser decodes it).
 async function checkPoster(b) {
   await b.waitFor(() => window.demo.posterDrawn, null, 10000);
   const light = await b.evaluate(() => window.demo.posterLight);
   assert.ok(light >= 0.2 && light <= 0.6, `the poster shows ${light} of its light: dimmed, not hidden`);
-  const poster = PNG.sync.read(readFileSync(join(SITE, 'poster.png')));
-  assert.deepEqual([poster.width, poster.height], [800, 600]);
+  const still = PNG.sync.read(readFileSync(join(SITE, 'poster.png')));
+  assert.deepEqual([still.width, still.height], [800, 600]);
+  const posterBytes = statSync(join(SITE, 'poster.webp')).size;
+  assert.ok(posterBytes < 100000, `poster.webp is ${posterBytes} bytes: not a small part of poster.png's ${statSync(join(SITE, 'poster.png')).size}`);
+  const decoded = Buffer.from(await b.evaluate(() => {
+    const c = document.createElement('canvas');
+    c.width = 800;
+    c.height = 600;
+    const g = c.getContext('2d');
+    g.drawImage(document.getElementById('poster'), 0, 0);
+    return Array.from(g.getImageData(0, 0, 800, 600).data);
+  }));
+  // The lossy poster is the still, within what its compression takes.
+  let error = 0;
+  for (let i = 0; i < still.data.length; i += 4)
+    for (const c of [0, 1, 2])
+      error += (decoded[i + c] - still.data[i + c]) ** 2;
+  const psnr = 10 * Math.log10(255 ** 2 / (error / (800 * 600 * 3)));
+  assert.ok(psnr > 25, `poster.webp is ${psnr.toFixed(1)} dB from the still poster.png`);
   const shown = await canvasPixels(b);
   // Within 2 levels: engines round the blend their own ways.
   let off = 0, lit = 0, first = null;
-  for (let i = 0; i < poster.data.length; i += 4) {
+  for (let i = 0; i < decoded.length; i += 4) {
     lit += shown[i] + shown[i + 1] + shown[i + 2] > 15;
-    if ([0, 1, 2].some((c) => Math.abs(shown[i + c] - poster.data[i + c] * light) > 2)) {
+    if ([0, 1, 2].some((c) => Math.abs(shown[i + c] - decoded[i + c] * light) > 2)) {
       off++;
-      first ||= `x ${(i / 4) % 800} y ${Math.floor(i / 4 / 800)}: ${shown.subarray(i, i + 3).join(',')} for ${poster.data.subarray(i, i + 3).join(',')}`;
+      first ||= `x ${(i / 4) % 800} y ${Math.floor(i / 4 / 800)}: ${shown.subarray(i, i + 3).join(',')} for ${decoded.subarray(i, i + 3).join(',')}`;
     }
   }
   assert.equal(off, 0, `${off} pixels of the canvas are not the poster dimmed, first at ${first}`);
@@ -369,6 +388,27 @@ function pictureAhead(run) {
   return clocks[clocks.length - 1] - cue - (heard - window.soundStarts[run]) * 1000;
 }
 
+// The most the picture is ahead of the music heard (pictureAhead), sampled at
+// every turn of the page's event loop for `span` ms of the clock.
+function pictureAheadOver(b, run, span) {
+  return b.evaluate(([r, f, fn]) => new Promise((done) => {
+    const ahead = new Function(`return (${fn})(${r})`);
+    const worst = { ahead: -Infinity, samples: 0 };
+    const c = window.demo.frameClocks;
+    const end = c[c.length - 1] + f;
+    const port = new MessageChannel();
+    port.port1.onmessage = () => {
+      worst.ahead = Math.max(worst.ahead, ahead());
+      worst.samples++;
+      if (c[c.length - 1] >= end)
+        done(worst);
+      else
+        port.port2.postMessage(0);
+    };
+    port.port2.postMessage(0);
+  }), [run, span, pictureAhead.toString()]);
+}
+
 // The page's visibility as the browser would set it for a tab in the back:
 // headless Chromium keeps every tab visible.
 function setHidden(hidden) {
@@ -426,23 +466,7 @@ inEngines(['chromium'], `picture and music stay together through a 3 s pause mid
       const c = window.demo.frameClocks;
       return c.length > 0 && c[c.length - 1] >= t;
     }, ms, 15000);
-    // Sampled at every turn of the page's event loop for 2 s of the clock.
-    const aheadOver = (run, from) => b.evaluate(([r, f, fn]) => new Promise((done) => {
-      const ahead = new Function(`return (${fn})(${r})`);
-      const worst = { ahead: -Infinity, samples: 0 };
-      const c = window.demo.frameClocks;
-      const end = c[c.length - 1] + f;
-      const port = new MessageChannel();
-      port.port1.onmessage = () => {
-        worst.ahead = Math.max(worst.ahead, ahead());
-        worst.samples++;
-        if (c[c.length - 1] >= end)
-          done(worst);
-        else
-          port.port2.postMessage(0);
-      };
-      port.port2.postMessage(0);
-    }), [run, from, pictureAhead.toString()]);
+    const aheadOver = (run, from) => pictureAheadOver(b, run, from);
 
     await sounds(1);
     await frameAt(500);
@@ -488,6 +512,57 @@ inEngines(['chromium'], `picture and music stay together through a 3 s pause mid
     for (const [when, ahead] of [['in a plain run', plainAhead.ahead], ['after the pause', pausedAhead.ahead]])
       assert.ok(ahead <= 40, `${when} the picture is ${ahead.toFixed(0)} ms ahead of the music heard`);
   } finally {
+    await b.close();
+    await server.close();
+  }
+});
+
+// The run reaches the second scene before its background has arrived (the
+// server holds it back): the page holds the picture and the music where
+// they are, says what it waits for, and both go on together once it is in;
+// the picture is never more than a frame ahead of the music heard after it.
+inEngines(['chromium'], 'a scene whose file is still on the way: the run waits for it, picture and music together', async (engine) => {
+  let release;
+  const held = new Promise((r) => { release = r; });
+  const late = 'data/tausta.png';
+  const server = await serve(SITE, { [late]: { after: held, bytes: readFileSync(join(SITE, late)) } });
+  const b = await launch(engine);
+  try {
+    await b.page.addInitScript(recordSoundStarts);
+    await b.goto(server.url);
+    await b.waitFor(() => window.demo.readyAt, null, 20000);
+    await b.click('#start');
+    await b.waitFor(() => window.demo.audio && window.demo.audio.state === 'running', null, 5000);
+    const secondAfter = Number(process.env.SECOND_AFTER);
+    await b.waitFor(() => window.demo.waits.length > 0, null, secondAfter + 10000);
+    const wait = await b.evaluate(() => ({ ...window.demo.waits[0], frames: window.demo.frames.length,
+                                          last: window.demo.frameClocks.at(-1), now: performance.now() }));
+    assert.equal(wait.name, late);
+    assert.ok(wait.last <= secondAfter + 40 && wait.last > secondAfter - 80,
+              `the run waits from clock ${wait.last}, not just before the second scene (${secondAfter})`);
+    assert.ok(await b.isVisible('#loading'), 'the progress bar shows over the picture');
+    assert.match(await b.text('#loading'), new RegExp(`waiting for ${late}`));
+    // Two seconds of the page's time: nothing is drawn and the music is held.
+    await b.waitFor((t) => performance.now() >= t + 2000, wait.now, 10000);
+    const during = await b.evaluate(() => [window.demo.frames.length, window.demo.frameClocks.at(-1), window.demo.audio.state]);
+    assert.deepEqual(during.slice(0, 2), [wait.frames, wait.last], 'no frame is presented and the clock holds while it waits');
+    assert.notEqual(during[2], 'running', 'the music is held too');
+    release();
+    await b.waitFor(() => window.demo.audio.state === 'running' && !window.demo.log.some((e) => e.kind === 'stderr'), null, 10000);
+    await b.waitFor((t) => window.demo.frameClocks.at(-1) >= t + 500, wait.last, 10000);
+    const after = await pictureAheadOver(b, 0, 2000);
+    assert.ok(!(await b.isVisible('#loading')), 'the progress bar is gone once the file is in');
+    const log = await b.evaluate(() => window.demo.log);
+    assert.deepEqual(log.filter((e) => e.kind === 'stderr'), [], 'the late picture loads');
+    assert.equal(log.filter((e) => e.text === 'moi').length, 2, 'the second scene loaded its pictures');
+    assert.ok(after.ahead <= 40, `after the wait the picture is ${after.ahead.toFixed(0)} ms ahead of the music heard`);
+    await b.keyDown('Escape');
+    await b.waitFor(() => window.demo.done, null, 5000);
+    await b.keyUp('Escape');
+    assert.deepEqual(await b.errors(), []);
+    console.log(`${engine}: waited for ${late} from clock ${wait.last}; after it the picture at most ${after.ahead.toFixed(0)} ms ahead of the music heard (${after.samples} samples)`);
+  } finally {
+    release();
     await b.close();
     await server.close();
   }
@@ -568,6 +643,76 @@ inEngines(['chromium'], `a phone, ${held}, ${fullscreen ? 'with' : 'without'} fu
     assert.deepEqual(await b.errors(), []);
   } finally {
     await b.close();
+    await server.close();
+  }
+});
+
+// A phone's CPU and network (browser.mjs's playAsAPhone), one run a setting:
+// a mid-range phone on Lighthouse's mobile settings (CPU 4x, Slow 4G) and a
+// slower one (CPU 6x). The progress bar counts every byte the page loads
+// and shows from the first paint, as does the poster on Slow 4G; the page
+// is ready within a second of the first scene's files and the program
+// arriving, a tap at once is answered on the card and the run starts as soon
+// as the page is ready; every frame the program presents is painted, nearly
+// as many as a run has, few staying on screen over 80 ms after the first
+// second and none for long: on Slow 4G the second scene's pictures arrive
+// while the opening plays, and are decoded at the scene's first frame.
+const PHONE_SETTINGS = {
+  'CPU 4x, Slow 4G': { rate: 4, network: SLOW_4G, shown: 1500, over80: 3, longest: 250 },
+  'CPU 6x': { rate: 6, network: null, shown: 1500, over80: 11, longest: 200 },
+};
+for (const [setting, { rate, network, shown, over80, longest }] of Object.entries(PHONE_SETTINGS))
+inEngines(['chromium'], `a phone at ${setting}: the progress bar and the poster at once, the run as soon as the files allow, every frame painted`, async (engine) => {
+  void engine;
+  const server = await serve(SITE);
+  try {
+    const r = await playAsAPhone(server.url, { rate, network });
+    // The program and the data files the build wrote into the page, and the
+    // scenes' starts: what the page needs from the start.
+    const script = readFileSync(join(SITE, 'page.js'), 'utf8');
+    const listed = [...script.match(/^const DATA_FILES = .*$/m)[0].matchAll(/\['([^']+)', '([a-z]*)', [0-9]+\]/g)];
+    const starts = Object.fromEntries(script.match(/^const SCENE_STARTS = .*'([a-z]+:[0-9]+(,[a-z]+:[0-9]+)*)'/m)[1]
+      .split(',').map((e) => e.split(':')).map(([n, t]) => [n, Number(t)]));
+    const names = ['demo.wasm', ...listed.map((m) => m[1])];
+    const first = ['demo.wasm', ...listed.filter((m) => !starts[m[2]]).map((m) => m[1])];
+    const sizes = names.map((n) => statSync(join(SITE, n)).size);
+    const total = sizes.reduce((a, b) => a + b, 0);
+    assert.ok(r.progress !== null && r.progress <= shown, `the progress bar first painted at ${r.progress} ms`);
+    assert.ok(r.poster !== null && r.poster <= shown, `the poster first painted at ${r.poster} ms`);
+    // Indeterminate at the first paints, until the page's script counts.
+    const counted = r.bar.findIndex(([, now]) => now !== null);
+    assert.ok(counted >= 0 && r.bar.slice(0, counted).every(([, now, max]) => now === null && max === null),
+              `the bar is indeterminate, then counts: ${JSON.stringify(r.bar.slice(0, counted + 1))}`);
+    const bar = r.bar.slice(counted);
+    assert.ok(bar.every(([, , max]) => max === total), `the bar counts the ${total} bytes of ${names.join(', ')}: ${JSON.stringify(bar.find(([, , max]) => max !== total))}`);
+    assert.ok(bar.every(([, now], i) => i === 0 || now >= bar[i - 1][1]), 'the bar never goes back');
+    assert.ok(bar.some(([, now]) => now > 0 && now < total), 'the bar shows a part arrived');
+    // (Unless the page became ready between the tap and the look.)
+    if (r.ready > r.cardAfterTap.at)
+      assert.equal(r.cardAfterTap.text, 'starting as soon as it has loaded', 'a tap before the page is ready says so');
+    // On a phone's network, ready within a second of the last file it needs
+    // (on a fast one the CPU's work decides).
+    const arrived = Math.max(...r.files.filter((f) => first.includes(f.name)).map((f) => f.end));
+    assert.ok(first.every((n) => r.files.some((f) => f.name === n)), `the page fetched ${first}`);
+    if (network)
+      assert.ok(r.ready - arrived <= 1000, `ready at ${r.ready.toFixed(0)} ms, its files (${first.join(', ')}) in at ${arrived.toFixed(0)} ms`);
+    assert.ok(r.frames[0] - r.ready <= 1000, `the first frame ${(r.frames[0] - r.ready).toFixed(0)} ms after the page was ready`);
+    const painted = paintedFrames(r);
+    const long = painted.held.filter((h) => h.at >= r.frames[0] + 1000 && h.ms > 80);
+    const runFrames = Number(process.env.RUN_FRAMES);
+    console.log(`chromium, a phone at ${setting}: progress bar at ${r.progress.toFixed(0)} ms, poster at ${r.poster.toFixed(0)} ms, ` +
+                `ready at ${r.ready.toFixed(0)} ms (its files in at ${arrived.toFixed(0)} ms), the first frame ` +
+                `${(r.frames[0] - r.tapAt).toFixed(0)} ms after the tap; ${painted.count} frames painted of ${r.clocks.length}; ` +
+                `on screen over 80 ms: ${long.map((h) => `${h.ms.toFixed(0)} ms at clock ${h.clock}`).join(', ') || 'none'}`);
+    assert.deepEqual(r.errors, []);
+    assert.equal(painted.count, r.clocks.length, 'every frame presented is painted');
+    // A frame over its period is not made up for (the limiter's rule): a few
+    // may be missing, no more.
+    assert.ok(r.clocks.length >= runFrames * 0.95, `${r.clocks.length} frames presented, of the ${runFrames} a run has`);
+    assert.ok(long.length <= over80, `${long.length} frames stay on screen over 80 ms after the first second`);
+    const worst = Math.max(0, ...long.map((h) => h.ms));
+    assert.ok(worst <= longest, `a frame stays on screen ${worst.toFixed(0)} ms`);
+  } finally {
     await server.close();
   }
 });

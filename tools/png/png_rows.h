@@ -18,6 +18,7 @@ struct png_rows {
     int filters;                    // PNG_FILTER_* mask; -1 keeps libpng's choice
     void (*fill)(void* ctx, int y, png_byte* row);
     void* ctx;
+    int strategy = -1;              // zlib strategy (Z_FILTERED, Z_RLE, ...); -1 keeps libpng's
 };
 
 // Writes the PNG to `f` (left open); `row` holds one row of the format. On
