@@ -142,8 +142,8 @@ const Uint32 still_blobs = reading_at("blobs"); // a still of the glowing blobs:
 // The stretch the capture's video tests render: across the handover into
 // the second scene and its circles, whose fine colour detail is the hardest
 // for the MP4.
-const Uint32 video_from = second_after - 2500; // program clock: the video tests' stretch starts, 2.5 s before the second scene
-const Uint32 video_until = still_circles + 2000; // program clock: the video tests' stretch ends, 2 s past the circles' still
+const Uint32 video_from = second_after - 2500; // program clock: the video stretch starts, 2.5 s before the second scene
+const Uint32 video_until = still_circles + 2000; // program clock: the video stretch ends, 2 s past the circles' still
 
 // A reading on the program clock: a row's, by its name, or a scene's last
 // frame, by the scene's name.

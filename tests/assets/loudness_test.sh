@@ -16,9 +16,9 @@ eval "$("$3")" || { echo "loudness_test: $3 failed" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "loudness_test: $*" >&2; exit 1; }
-work=$(mktemp -d /tmp/loudness-test-XXXXXX)
-trap 'rm -rf "$work"' EXIT
-trap "exit 1" TERM INT HUP
+. "$here/../toolkit.sh"
+scratch loudness-test || fail "no scratch folder"
+work=$REPLY
 
 "$capture" --png "$work/run" --data "$data" >"$work/capture.log" 2>&1 ||
   fail "the capture failed: $(tail -n 3 "$work/capture.log")"

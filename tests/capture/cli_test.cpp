@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "golden.h"
 #include "tools/capture/options.h"
+#include "tools/capture/run.h"
 #include "runtime/scene_table.h"
 #include "tools/capture/stills.h"
 #include "timeline.h"
@@ -106,6 +107,15 @@ TEST(Options, ParseTable)
         {{"--fps", "30"}, "--fps: \"30\" is not 25 or 50 frames a second", capture_output::video},
         {{"--fps", "+50"}, "--fps: \"+50\" is not 25 or 50 frames a second", capture_output::video},
         {{"--fps", "50.0"}, "--fps: \"50.0\" is not 25 or 50 frames a second", capture_output::video},
+        {{"--out", "x.mp4", "--chroma", "444"}, "", capture_output::video},
+        {{"--chroma", "420"}, "", capture_output::video},
+        {{"--chroma", "422"}, "--chroma: \"422\" is not 420 or 444 colour samples", capture_output::video},
+        {{"--chroma", "4:4:4"}, "--chroma: \"4:4:4\" is not 420 or 444 colour samples", capture_output::video},
+        {{"--chroma", "yuv444p"}, "--chroma: \"yuv444p\" is not 420 or 444 colour samples", capture_output::video},
+        {{"--chroma"}, "--chroma needs a colour sampling", capture_output::video},
+        {{"--png", "d", "--chroma", "444"}, "--chroma goes with --out, the MP4", capture_output::video},
+        {{"--chroma", "444", "--chroma", "444"}, "--chroma is given twice: it takes one colour sampling",
+         capture_output::video},
         {{"--scale", "2", "--size", "1920x1080"}, "--scale and --size both set the MP4's size: give one of them",
          capture_output::video},
         {{"--png", "d", "--size", "1920x1080"}, "--size goes with --out, the MP4", capture_output::video},
@@ -165,6 +175,11 @@ TEST(Options, ParseTable)
     EXPECT_EQ(party.width, 3840);
     EXPECT_EQ(party.height, 2160);
     EXPECT_EQ(party.fps, 50);
+    EXPECT_EQ(party.chroma, 420);
+    capture_options full;
+    char* full_argv[] = {(char*)"capture", (char*)"--chroma", (char*)"444"};
+    ASSERT_TRUE(parse_options(3, full_argv, full, error));
+    EXPECT_EQ(full.chroma, 444);
 }
 
 // Every option that takes a number reads it by one rule: its two bounds are
@@ -390,10 +405,25 @@ TEST(Command, StillsOfEveryFrameTakeLittleMemory)
     for (size_t at = 0; (at = err.find("capture: " + out + "/still-", at)) != std::string::npos; at++)
         said++;
     EXPECT_EQ(said, (size_t)run_frames) << "each still named once";
-    for (const char* name : {"hat-at-rest", "circles"})
-        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(reading_at(name)))),
-                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name)))
-            << name;
+    // Every golden frame of the list, against the frame drawn in the process,
+    // which the golden digest pins whole: a PNG keeps the colours, not the
+    // screen's top byte, which the glow's carries reach (897 pixels of the
+    // blobs' golden frame).
+    std::vector<Uint32> golden_at;
+    for (auto& g : read_golden(CAPTURE_GOLDEN_FILE))
+        if (g.first % 40 == 0)
+            golden_at.push_back(g.first);
+    ASSERT_FALSE(golden_at.empty()) << CAPTURE_GOLDEN_FILE;
+    std::string error;
+    std::vector<still> drawn;
+    ASSERT_TRUE(enter_data_dir(fixture_dir(), error)) << error;
+    ASSERT_TRUE(render_stills(golden_at, 1, drawn, error)) << error;
+    for (still& s : drawn) {
+        EXPECT_EQ(pixel_digest(s), golden_digest(CAPTURE_GOLDEN_FILE, s.at)) << s.at;
+        for (Uint32& v : s.pixels)
+            v &= 0xFFFFFF;
+        EXPECT_EQ(pixel_digest(read_still(out + "/" + still_name(s.at))), pixel_digest(s)) << still_name(s.at);
+    }
     fs::remove_all(io);
 }
 
@@ -604,62 +634,80 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
     fs::remove_all(fs::path(pngs).parent_path());
 }
 
-// The party's video: 1920x1080 at 50 frames a second, H.264 High in 4:2:0
-// tagged BT.709, the 4:3 picture scaled sharp between black bars, each frame
-// drawn given twice, 20 ms apart. Its frames against the frames drawn, scaled
-// ideally (video_quality), on the opening's last stretch (a second from video_from),
-// where 4:2:0 keeps the picture's colours (the circle reveal's one-pixel
-// colours it cannot keep at 1.8 times: docs/capture.md). There the sharp
-// scaling gives 40.9 dB on the worst frame; linear alone gives 39.7, nearest
-// alone 37.1.
+// The party's videos: 1920x1080 at 50 frames a second, H.264 tagged BT.709,
+// the 4:3 picture scaled sharp between black bars, each frame drawn given
+// twice, 20 ms apart. Their frames against the frames drawn, scaled ideally
+// (video_quality), on a second of the demo: in 4:2:0 (High) on the opening's
+// last stretch (a second from video_from), where 4:2:0 keeps the picture's
+// colours (there the sharp scaling gives 40.9 dB on the worst frame; linear
+// alone 39.7, nearest alone 37.1); the party command, in 4:4:4 (High 4:4:4 Predictive), on the circle
+// reveal (the video stretch's last second), whose one-pixel colours 4:2:0
+// cannot keep at 1.8 times (29 dB there: docs/capture.md).
 TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
 {
     ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
-    const std::vector<std::string> second = {"--from", std::to_string(video_from), "--until",
-                                             std::to_string(video_from + 1000)};
-    const int frames = 26, first = 400;
-    auto over = [&](std::vector<std::string> args) {
-        args.insert(args.end(), second.begin(), second.end());
-        return args;
+    struct {
+        std::vector<std::string> options;
+        Uint32 from;
+        std::string profile, pix_fmt;
+        double least_worst, least_average;
+    } cases[] = {
+        {{"--size", "1920x1080", "--fps", "50"}, video_from, "High", "yuv420p", 40.5, 41.0},
+        {{"--size", "1920x1080", "--fps", "50", "--chroma", "444", "--crf", "6"}, video_until - 1000,
+         "High 4:4:4 Predictive", "yuv444p", 40.5, 41.5},
     };
-    std::string out = scratch("party"), mp4 = out + "/party.mp4", pngs = out + "/frames";
-    command_result r = capture_command(over({"--data", DEMO_RUN_DIR, "--png", pngs, "--png-level", "0"}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    r = capture_command(over({"--data", DEMO_RUN_DIR, "--out", mp4, "--size", "1920x1080", "--fps", "50"}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=codec_name,profile,width,"
-                                 "height,pix_fmt,color_space,color_primaries,color_transfer,color_range,"
-                                 "r_frame_rate,nb_frames -of compact=p=0 '" + mp4 + "'");
-    EXPECT_EQ(probe.out, "codec_name=h264|profile=High|width=1920|height=1080|pix_fmt=yuv420p|color_range=tv|"
-                         "color_space=bt709|color_transfer=bt709|color_primaries=bt709|r_frame_rate=50/1|nb_frames=" +
-                             std::to_string(2 * frames) + "\n")
-        << probe.err;
-    // (Its first frame carries side data, an empty field and line of its own.)
-    command_result times = shell("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 '" +
-                                 mp4 + "' | cut -d, -f1 | grep .");
-    std::string want;
-    char at[32];
-    for (int i = 0; i < 2 * frames; i++)
-        snprintf(at, sizeof at, "%.6f\n", i * 0.02), want += at;
-    EXPECT_EQ(times.out, want) << "every frame 20 ms after the one before";
-    command_result q = shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(first));
-    ASSERT_EQ(q.status, 0) << q.err;
-    EXPECT_NE(q.out.find("1920x1080 (the picture 1440x1080+240+0 against the ideal, the bars' brightest level "),
-              std::string::npos) << q.out;
-    int bars = 255;
-    const char* bar = strstr(q.out.c_str(), "brightest level ");
-    ASSERT_TRUE(bar && sscanf(bar, "brightest level %d", &bars) == 1) << q.out;
-    EXPECT_LE(bars, 8) << "the bars are black but for the encoder's ringing: " << q.out;
-    EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(2 * frames) + " frames at 50 a second"),
-              std::string::npos) << q.out;
-    double worst = 0, average = 0;
-    int worst_at = 0;
-    const char* line = strstr(q.out.c_str(), "worst ");
-    ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &worst_at, &average) == 3)
-        << q.out;
-    EXPECT_GE(worst, 40.5) << q.out;
-    EXPECT_GE(average, 41.0) << q.out;
-    fs::remove_all(out);
+    for (auto& c : cases) {
+        std::string line;
+        for (const std::string& o : c.options)
+            line += " " + o;
+        SCOPED_TRACE(line);
+        const int frames = 26, first = (int)(c.from / 40);
+        auto over = [&](std::vector<std::string> args) {
+            args.insert(args.end(), {"--from", std::to_string(c.from), "--until", std::to_string(c.from + 1000)});
+            return args;
+        };
+        std::string out = scratch("party"), mp4 = out + "/party.mp4", pngs = out + "/frames";
+        command_result r = capture_command(over({"--data", DEMO_RUN_DIR, "--png", pngs, "--png-level", "0"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<std::string> video = {"--data", DEMO_RUN_DIR, "--out", mp4};
+        video.insert(video.end(), c.options.begin(), c.options.end());
+        r = capture_command(over(video));
+        ASSERT_EQ(r.status, 0) << r.err;
+        command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=codec_name,profile,"
+                                     "width,height,pix_fmt,color_space,color_primaries,color_transfer,color_range,"
+                                     "r_frame_rate,nb_frames -of compact=p=0 '" + mp4 + "'");
+        EXPECT_EQ(probe.out, "codec_name=h264|profile=" + c.profile + "|width=1920|height=1080|pix_fmt=" + c.pix_fmt +
+                                 "|color_range=tv|color_space=bt709|color_transfer=bt709|color_primaries=bt709|"
+                                 "r_frame_rate=50/1|nb_frames=" + std::to_string(2 * frames) + "\n")
+            << probe.err;
+        // (Its first frame carries side data, an empty field and line of its own.)
+        command_result times = shell("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 '" +
+                                     mp4 + "' | cut -d, -f1 | grep .");
+        std::string want;
+        char at[32];
+        for (int i = 0; i < 2 * frames; i++)
+            snprintf(at, sizeof at, "%.6f\n", i * 0.02), want += at;
+        EXPECT_EQ(times.out, want) << "every frame 20 ms after the one before";
+        command_result q =
+            shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(first));
+        ASSERT_EQ(q.status, 0) << q.err;
+        EXPECT_NE(q.out.find("1920x1080 (the picture 1440x1080+240+0 against the ideal, the bars' brightest level "),
+                  std::string::npos) << q.out;
+        int bars = 255;
+        const char* bar = strstr(q.out.c_str(), "brightest level ");
+        ASSERT_TRUE(bar && sscanf(bar, "brightest level %d", &bars) == 1) << q.out;
+        EXPECT_LE(bars, 8) << "the bars are black but for the encoder's ringing: " << q.out;
+        EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(2 * frames) + " frames at 50 a second"),
+                  std::string::npos) << q.out;
+        double worst = 0, average = 0;
+        int worst_at = 0;
+        const char* found = strstr(q.out.c_str(), "worst ");
+        ASSERT_TRUE(found && sscanf(found, "worst %lf dB (frame %d), average %lf dB", &worst, &worst_at, &average) == 3)
+            << q.out;
+        EXPECT_GE(worst, c.least_worst) << q.out;
+        EXPECT_GE(average, c.least_average) << q.out;
+        fs::remove_all(out);
+    }
 }
 
 // --- A failed or interrupted capture leaves earlier output as it was ---

@@ -11,7 +11,8 @@ import { join } from 'node:path';
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
-const VIDEO = process.env.VIDEO, PARTY = process.env.PARTY, FRAMES = process.env.FRAMES;
+const VIDEO = process.env.VIDEO, PARTY = process.env.PARTY, PARTY_444 = process.env.PARTY_444;
+const FRAMES = process.env.FRAMES;
 const FIRST = Number(process.env.FIRST_READING), LAST = Number(process.env.LAST_READING);
 const FRAME_COUNT = (LAST - FIRST) / 40 + 1;
 
@@ -41,6 +42,10 @@ const FILES = [
     at: (x, y) => [2 * x, 2 * y] },
   { name: 'the party MP4', path: PARTY, width: 1920, height: 1080, fps: 50, leastPsnr: 26,
     at: (x, y) => [240 + Math.floor((x + 0.5) * 1.8), Math.floor((y + 0.5) * 1.8)] },
+  // The party command's 4:4:4 file keeps those colours (41 to 46 dB here,
+  // where the 4:2:0 file gives 27 to 40).
+  { name: 'the party MP4 in 4:4:4', path: PARTY_444, width: 1920, height: 1080, fps: 50, leastPsnr: 38,
+    at: (x, y) => [240 + Math.floor((x + 0.5) * 1.8), Math.floor((y + 0.5) * 1.8)] },
 ];
 // A seek shows the frame asked for, or one of the next ten as the video
 // plays on before the frame is drawn: never an earlier one.
@@ -48,8 +53,8 @@ const MOST_SEEK_LATE = 400;
 // The sound as Chromium decodes it against the track the capture mixed (the
 // --png run's sound.wav), once aligned (AAC's encoder delay, which the MP4's
 // edit list takes away): AAC at 192 kbit/s keeps the waveform to 27 dB here;
-// a silent track, another stretch of the music or the channels swapped come
-// out near 0 dB or below.
+// a silent track comes out at 0 dB, the channels swapped at 6 dB, another
+// stretch of the music near 0 dB or below.
 const LEAST_SOUND_SNR = 20, MOST_SOUND_SHIFT = 4096;
 
 function page_html() {

@@ -189,7 +189,6 @@ void master_scene_sound(Song& sound, Song& drone, Song& beat, double from, doubl
     scale(sound, gain);
 }
 
-
 void master_pair(Song& drone, Song& beat)
 {
     scale(drone, DRONE_PEAK / peak(drone));
