@@ -34,10 +34,10 @@ const char sample_path[] = "data/sample.ogg";
 const char paras_path[] = "data/paras.ogg";
 
 enum data_kind {
-    picture_file,       // drawn as it is
-    white_keyed_file,   // a picture whose white is clear (its colour key)
-    black_keyed_file,   // a picture whose black is clear
-    sound_file,         // a sound the scene plays
+    picture_file,     // drawn as it is
+    white_keyed_file, // a picture whose white is clear (its colour key)
+    black_keyed_file, // a picture whose black is clear
+    sound_file,       // a sound the scene plays
 };
 
 struct data_file {
@@ -94,8 +94,8 @@ constexpr bool stand_ins_unique()
 {
     for (int i = 0; i < data_count; i++)
         for (int j = i + 1; j < data_count; j++)
-            if (is_picture(data_table[i]) && is_picture(data_table[j]) &&
-                data_table[i].stand_in == data_table[j].stand_in)
+            if (is_picture(data_table[i]) && is_picture(data_table[j])
+                && data_table[i].stand_in == data_table[j].stand_in)
                 return false;
     return true;
 }
@@ -106,7 +106,8 @@ static_assert(stand_ins_unique(), "data_table: two pictures have the same stand-
 constexpr bool stand_ins_grey()
 {
     for (const data_file& f : data_table)
-        if (is_picture(f) && (f.stand_in != (f.stand_in & 0xFF) * 0x010101 || f.stand_in == 0 || f.stand_in == 0xFFFFFF))
+        if (is_picture(f)
+            && (f.stand_in != (f.stand_in & 0xFF) * 0x010101 || f.stand_in == 0 || f.stand_in == 0xFFFFFF))
             return false;
     return true;
 }

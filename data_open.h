@@ -87,7 +87,7 @@ inline int open_data_file(const char* path, Uint64 limit, const char* what, Uint
         SDL_SetError("file is a %s, not a regular file", data_file_type(s));
     } else if ((Uint64)s.st_size > limit) {
         SDL_SetError("file is %llu bytes, over the %llu bytes a %s may have", (unsigned long long)s.st_size,
-                     (unsigned long long)limit, what);
+            (unsigned long long)limit, what);
     } else {
         *size = (Uint64)s.st_size;
         return fd;
@@ -112,8 +112,8 @@ inline bool read_data_bytes(int fd, Uint8* to, Uint64 count, Uint64 at)
             return false;
         }
         if (n == 0) {
-            SDL_SetError("file ends at byte %llu, short of the size it had when opened",
-                         (unsigned long long)(at + done));
+            SDL_SetError(
+                "file ends at byte %llu, short of the size it had when opened", (unsigned long long)(at + done));
             return false;
         }
         done += (Uint64)n;

@@ -16,7 +16,7 @@
 #include <iterator>
 
 const Uint32 opening_after = 2000; // program clock: the opening scene draws on every frame past it
-const Sint32 paras_cue = 2500; // opening scene clock: the second sound starts on the first frame past it
+const Sint32 paras_cue = 2500;     // opening scene clock: the second sound starts on the first frame past it
 
 // The clock readings of frames on the driven clock, whose frames fall every
 // 40 ms from 0. The opening draws on the first frame past its mark; a later
@@ -123,21 +123,21 @@ constexpr Uint32 first_frame_of(const char* name) { return first_frame_of(timing
 constexpr Uint32 last_frame_of(const char* name) { return last_frame_of(timing_index(name)); }
 
 const Uint32 opening_first_frame = first_frame_past(opening_after); // the opening scene's first frame
-const Uint32 opening_last_frame = last_frame_of("opening"); // the opening scene's last frame: the handover
-const Uint32 second_first_frame = first_frame_of("second"); // the second scene's first frame
+const Uint32 opening_last_frame = last_frame_of("opening");         // the opening scene's last frame: the handover
+const Uint32 second_first_frame = first_frame_of("second");         // the second scene's first frame
 
 // The whole run on the driven clock: its last frame, how many frames it
 // presents, and how long they last (the length of a captured sound track).
 const Uint32 last_frame = first_frame_past(timeline_end); // the run's last frame
-const Uint32 run_frames = last_frame / 40 + 1; // the frames a whole run presents
-const Uint32 run_length = run_frames * 40; // ms those frames last: a captured sound track's length
+const Uint32 run_frames = last_frame / 40 + 1;            // the frames a whole run presents
+const Uint32 run_length = run_frames * 40;                // ms those frames last: a captured sound track's length
 
 // Readings that show a phase each, for stills: the release's four and the
 // page's poster (the blobs).
-const Uint32 still_split = reading_at("split"); // a still of the cross split apart over the hat
-const Uint32 still_circles = reading_at("circles"); // a still of the circles revealing the background
+const Uint32 still_split = reading_at("split");       // a still of the cross split apart over the hat
+const Uint32 still_circles = reading_at("circles");   // a still of the circles revealing the background
 const Uint32 still_dissolve = reading_at("dissolve"); // a still of the background dissolving into the hidden picture
-const Uint32 still_blobs = reading_at("blobs"); // a still of the glowing blobs: the page's poster
+const Uint32 still_blobs = reading_at("blobs");       // a still of the glowing blobs: the page's poster
 
 // The stretch the capture's video tests render: across the handover into
 // the second scene and its circles, whose fine colour detail is the hardest
@@ -168,8 +168,7 @@ constexpr int still_count(int use)
 // The readings of `use`, in the order they play: the rows' own, with each
 // scene's last frame among the golden ones and the run's last frame among
 // the compared ones.
-template <int use>
-constexpr std::array<named_reading, still_count(use)> still_list()
+template <int use> constexpr std::array<named_reading, still_count(use)> still_list()
 {
     std::array<named_reading, still_count(use)> list{};
     int n = 0;
@@ -228,4 +227,6 @@ constexpr bool compared_on_frames()
             return false;
     return true;
 }
-static_assert(compared_on_frames(), "scene_timings: a compared reading is not a multiple of 40 on the program clock (the scene's start plus its reading)");
+static_assert(compared_on_frames(),
+    "scene_timings: a compared reading is not a multiple of 40 on the program clock (the scene's start plus its "
+    "reading)");

@@ -52,10 +52,7 @@ static void second_without_glow(benchmark::State& state, Sint32 elapsed, int fra
     Pissapaska.start_ticks = saved;
 }
 
-static void reveal(benchmark::State& state)
-{
-    second_without_glow(state, state.range(0));
-}
+static void reveal(benchmark::State& state) { second_without_glow(state, state.range(0)); }
 
 // A dissolve frame after `frames` earlier dissolve frames have punched their
 // holes; few iterations, so the count stays close to that.
@@ -112,7 +109,12 @@ GROWTH("growth/cross_w_h_t", cross_size)
     ->ArgsProduct({{200}, {300}, {1000, 2200}})
     ->ArgsProduct({{230}, {420}, {1000, 2200}})
     ->ArgsProduct({{399}, {600}, {1000, 2200}});
-GROWTH("growth/circle_radius", circle_radius)->Arg(10)->Arg(100)->Arg(200)->Arg(400)->Arg(800)
+GROWTH("growth/circle_radius", circle_radius)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Arg(800)
     ->Unit(benchmark::kMicrosecond);
 GROWTH("growth/reveal_no_glow_elapsed", reveal)->Arg(100)->Arg(2000)->Arg(4000)->Arg(6000)->Arg(8999);
 GROWTH("growth/dissolve_no_glow_after_frames", dissolve_holes)->Arg(0)->Arg(50)->Arg(150)->Arg(460)->Iterations(10);

@@ -20,10 +20,7 @@ static void font_strip()
     strip.free_surfaces();
 }
 
-static void sounds()
-{
-    Kommando.audio();
-}
+static void sounds() { Kommando.audio(); }
 
 // The first sound is playing: stopped before it is freed.
 static void free_sounds()
@@ -32,10 +29,7 @@ static void free_sounds()
     Kommando.free_sounds();
 }
 
-static void free_words()
-{
-    Font.drop_words();
-}
+static void free_words() { Font.drop_words(); }
 
 // Times `make` alone; `release` frees what it made, untimed.
 static void made_and_freed(benchmark::State& state, void (*make)(), void (*release)())
@@ -54,15 +48,9 @@ static void startup_font_strip(benchmark::State& state)
         font_strip();
 }
 
-static void startup_sounds(benchmark::State& state)
-{
-    made_and_freed(state, sounds, free_sounds);
-}
+static void startup_sounds(benchmark::State& state) { made_and_freed(state, sounds, free_sounds); }
 
-static void startup_words(benchmark::State& state)
-{
-    made_and_freed(state, render_start_words, free_words);
-}
+static void startup_words(benchmark::State& state) { made_and_freed(state, render_start_words, free_words); }
 
 static void startup_total(benchmark::State& state)
 {
@@ -74,7 +62,8 @@ static void startup_total(benchmark::State& state)
 static void load_opening(benchmark::State& state)
 {
     Kommando.free_pictures();
-    made_and_freed(state, [] { Kommando.lataa_kuvat(); }, [] { Kommando.free_pictures(); });
+    made_and_freed(
+        state, [] { Kommando.lataa_kuvat(); }, [] { Kommando.free_pictures(); });
     Kommando.lataa_kuvat();
 }
 

@@ -15,7 +15,7 @@
 int main(int argc, char** argv)
 {
     std::vector<char*> args = {argv[0], (char*)"--benchmark_repetitions=5", (char*)"--benchmark_min_time=0.2",
-                               (char*)"--benchmark_report_aggregates_only=true"};
+        (char*)"--benchmark_report_aggregates_only=true"};
     args.insert(args.end(), argv + 1, argv + argc);
     int count = args.size();
     args.push_back(nullptr);

@@ -74,8 +74,8 @@ void restore_background()
 {
     SDL_Surface* b = Pissapaska.background;
     for (int y = 0; y < b->h; y++)
-        memcpy((Uint8*)b->pixels + y * b->pitch, (Uint8*)fresh_background->pixels + y * fresh_background->pitch,
-               b->w * 4);
+        memcpy(
+            (Uint8*)b->pixels + y * b->pitch, (Uint8*)fresh_background->pixels + y * fresh_background->pitch, b->w * 4);
 }
 
 SDL_Surface* pattern_picture(int w, int h)

@@ -5,11 +5,11 @@
 // scratch working directory, where the other pictures are plain ones, half
 // the stand-ins' size to keep each run short.
 #include "data_files.h"
-#include "fuzz/fuzz_start.h"
 #include "demo.h"
+#include "fuzz/fuzz_start.h"
 #include "runtime/scene_table.h"
-#include "runtime/state.h"
 #include "runtime/seam_virtual.h"
+#include "runtime/state.h"
 #include "scenes/opening/kommando.h"
 #include "scenes/second/pissapaska.h"
 #include "timeline.h"

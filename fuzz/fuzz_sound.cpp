@@ -6,8 +6,8 @@
 // files are short plain WAVs. A started sound has every byte of its decoded
 // samples read, as the mixer reads them when it plays.
 #include "data_files.h"
-#include "fuzz/fuzz_start.h"
 #include "demo.h"
+#include "fuzz/fuzz_start.h"
 #include "runtime/scene_sounds.h"
 #include "runtime/seam_virtual.h"
 #include "scenes/opening/kommando.h"

@@ -6,10 +6,7 @@
 
 #include <cstring>
 
-Uint32 scene_end(int index)
-{
-    return index + 1 < scene_count ? scene_table[index + 1].after : scenes_end;
-}
+Uint32 scene_end(int index) { return index + 1 < scene_count ? scene_table[index + 1].after : scenes_end; }
 
 int scene_index(const char* name)
 {

@@ -10,9 +10,9 @@
 
 struct scene_row {
     const char* name; // the scene's name, as the data table (data_files.h) gives it for the files it loads
-    void (*play)();  // draws one frame into `screen`; its last step is hand_over()
-    Uint32 after;    // program clock: the previous scene hands over on the frame past it
-    void (*reset)(); // frees what the scene loaded and puts its object back as start-up left it
+    void (*play)();   // draws one frame into `screen`; its last step is hand_over()
+    Uint32 after;     // program clock: the previous scene hands over on the frame past it
+    void (*reset)();  // frees what the scene loaded and puts its object back as start-up left it
     // Null, or what the scene does as it starts, its sounds loaded: at start-up
     // for the first row, at its handover for a later one.
     void (*start)() = nullptr;
@@ -38,8 +38,7 @@ void hand_over();
 // A scene's object put back as start-up left it, for the rows' resets: a copy
 // of a second object built as the first was, in static storage (every byte
 // zero) and then by its constructor, which only sets fields.
-template <class T>
-void as_at_start(T& object)
+template <class T> void as_at_start(T& object)
 {
     static const T at_start;
     object = at_start;

@@ -10,8 +10,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-Uint32 ticks();                   // milliseconds since SDL was started
-long calendar_seconds();          // the random seed: time() in the demo
+Uint32 ticks();          // milliseconds since SDL was started
+long calendar_seconds(); // the random seed: time() in the demo
 void sleep_ms(Uint32 ms);
 int flip(SDL_Surface* surface);   // present the frame
 int play_chunk(Mix_Chunk* chunk); // once, on the first free channel

@@ -18,7 +18,7 @@ static bool short_enough(Uint64 frames, Uint32 rate, std::string& reason)
         return true;
     char says[100];
     snprintf(says, sizeof says, "sound plays for %llu s, over the %u s a sound may last",
-             (unsigned long long)((frames + rate - 1) / rate), longest_sound_s);
+        (unsigned long long)((frames + rate - 1) / rate), longest_sound_s);
     reason = says;
     return false;
 }

@@ -12,7 +12,7 @@ extern Uint8* pressed_key;
 extern bool running;
 extern SDL_Surface* screen;
 extern Uint32 video_flags; // SDL_SetVideoMode's flags; the entry may drop SDL_FULLSCREEN
-extern int skene;    // the scene table's row playing; scene_count once the timeline is over
+extern int skene;          // the scene table's row playing; scene_count once the timeline is over
 
 void InitStuff();
 void Events();

@@ -4,9 +4,9 @@
 // row here and every scene row a timing row (checked below).
 #include "scenes/scenes.h"
 
+#include "data_files.h"
 #include "scenes/opening/kommando.h"
 #include "scenes/second/pissapaska.h"
-#include "data_files.h"
 #include "timeline.h"
 
 #ifdef DEMO_TIMELINE_TRIAL
@@ -55,7 +55,7 @@ constexpr bool rows_follow_the_timeline()
     return true;
 }
 static_assert(rows_follow_the_timeline(),
-              "scene_rows: a scene of timeline.h's scene_timings has no row, a row has no timing, or a row starts elsewhere");
+    "scene_rows: a scene of timeline.h's scene_timings has no row, a row has no timing, or a row starts elsewhere");
 
 // Every data file is the program's own ("") or loaded by a scene that plays.
 constexpr bool files_name_scenes()

@@ -64,10 +64,10 @@ TEST_F(Effects, CrossSplitsRisesAndTurnsOver)
     struct {
         Sint32 t;
         int zipper_row;
-        int first_row, last_row;   // drawn cross rows, above the zipper
-        int (*left)(int i);        // screen column of source column i
+        int first_row, last_row; // drawn cross rows, above the zipper
+        int (*left)(int i);      // screen column of source column i
         int (*mirrored)(int i);
-        int source_row_offset;     // source row = screen row + offset
+        int source_row_offset; // source row = screen row + offset
     } cases[] = {
         // Both halves collapse onto one column; the last column written wins.
         {2400, 249, 0, 248, [](int) { return 290; }, [](int) { return 510; }, 50},
@@ -103,9 +103,17 @@ TEST_F(Effects, CrossGoneAndWholeZipperShownAtThreeSeconds)
 // x and y, and screen (400, 100) shows hat (400 + wobble, 100 + scroll).
 TEST_F(Effects, HatWobblesAndScrolls)
 {
-    struct { Sint32 t; int dx, dy; } cases[] = {
-        {0, 0, 0}, {100, 3, 0}, {700, -2, 0}, {3000, (int)(8 * sin(15.0)), 0},
-        {3001, (int)(8 * sin(15.005)), -5}, {16004, (int)(8 * sin(80.02)), 2600}, {16400, (int)(8 * sin(82.0)), 2600},
+    struct {
+        Sint32 t;
+        int dx, dy;
+    } cases[] = {
+        {0, 0, 0},
+        {100, 3, 0},
+        {700, -2, 0},
+        {3000, (int)(8 * sin(15.0)), 0},
+        {3001, (int)(8 * sin(15.005)), -5},
+        {16004, (int)(8 * sin(80.02)), 2600},
+        {16400, (int)(8 * sin(82.0)), 2600},
     };
     Kommando.hat_image = make_picture(800, 3200, [](int x, int y) { return Uint32(x << 12 | y); });
     for (auto c : cases) {
@@ -171,7 +179,7 @@ TEST_F(Effects, AnyCrossSizeStaysOnTheScreen)
                         bool cross_pixel = p >> 20 == 1 && (p >> 10 & 0x3FF) < (Uint32)w;
                         ASSERT_TRUE(cross_pixel || p >> 20 == 3) // or the zipper's
                             << w << "x" << h << " t " << t << " at " << x << "," << y << ": " << std::hex << p;
-                }
+                    }
         }
         EXPECT_GT(drawn, 0) << w << "x" << h;
         EXPECT_EQ(view.damage(), "") << w << "x" << h << ": written outside the screen";
@@ -209,14 +217,16 @@ static std::set<std::pair<int, int>> circle(int cx, int cy, Sint32 elapsed)
 TEST_F(Effects, CircleOutlines)
 {
     using S = std::set<std::pair<int, int>>;
-    struct { Sint32 elapsed; S points; } cases[] = {
+    struct {
+        Sint32 elapsed;
+        S points;
+    } cases[] = {
         {0, {{400, 300}}},
         {9, {{400, 300}}},
         {10, {{401, 300}, {399, 300}, {400, 301}, {400, 299}}},
-        {39, {{400, 303}, {400, 297}, {403, 300}, {397, 300},
-              {401, 303}, {399, 303}, {401, 297}, {399, 297},
-              {403, 301}, {403, 299}, {397, 301}, {397, 299},
-              {402, 302}, {398, 302}, {402, 298}, {398, 298}}},
+        {39,
+            {{400, 303}, {400, 297}, {403, 300}, {397, 300}, {401, 303}, {399, 303}, {401, 297}, {399, 297}, {403, 301},
+                {403, 299}, {397, 301}, {397, 299}, {402, 302}, {398, 302}, {402, 298}, {398, 298}}},
     };
     for (auto& c : cases)
         EXPECT_EQ(circle(400, 300, c.elapsed), c.points) << c.elapsed;
@@ -273,14 +283,17 @@ TEST_F(Effects, GlowValues)
     virtual_clock.now = 15000;
     Pissapaska.start_ticks = 0;
     Pissapaska.metat();
-    struct { int i, j; Uint32 glow; } cases[] = {
-        {120, 120, 0},          // centre: nothing
-        {121, 120, 0x7F7F00},   // d2 = 1, capped
-        {121, 121, 0x7F7F00},   // d2 = 2
-        {120, 130, 0x7F7F00},   // d2 = 100: v = 127 exactly
-        {121, 130, 0x7E7E00},   // d2 = 101
-        {0, 120, 0x0A0A00},     // middle of an edge
-        {0, 0, 0x070700},       // corner
+    struct {
+        int i, j;
+        Uint32 glow;
+    } cases[] = {
+        {120, 120, 0},        // centre: nothing
+        {121, 120, 0x7F7F00}, // d2 = 1, capped
+        {121, 121, 0x7F7F00}, // d2 = 2
+        {120, 130, 0x7F7F00}, // d2 = 100: v = 127 exactly
+        {121, 130, 0x7E7E00}, // d2 = 101
+        {0, 120, 0x0A0A00},   // middle of an edge
+        {0, 0, 0x070700},     // corner
         {239, 239, Uint32(int(1270.0 / sqrt(119 * 119 * 2))) * 0x10100},
     };
     // The second box is the first mirrored: step (i, j) lands at (800 - i,
@@ -310,9 +323,21 @@ TEST_F(Effects, GlowAddsWithCarriesBetweenBytes)
 
 TEST_F(Effects, BlobPositionsTruncateTowardZero)
 {
-    struct { Sint32 t; int blob1_x, blob2_x; } cases[] = {
-        {-30, -2, 803}, {-29, -1, 802}, {-20, -1, 802}, {-19, 0, 801}, {-1, 0, 800},
-        {0, 1, 800}, {9, 1, 799}, {10, 2, 799}, {7991, 800, 0}, {8009, 801, 0}, {8010, 802, -1},
+    struct {
+        Sint32 t;
+        int blob1_x, blob2_x;
+    } cases[] = {
+        {-30, -2, 803},
+        {-29, -1, 802},
+        {-20, -1, 802},
+        {-19, 0, 801},
+        {-1, 0, 800},
+        {0, 1, 800},
+        {9, 1, 799},
+        {10, 2, 799},
+        {7991, 800, 0},
+        {8009, 801, 0},
+        {8010, 802, -1},
     };
     for (auto c : cases) {
         virtual_clock.now = 15000 + c.t;

@@ -12,9 +12,8 @@
 // Kept for the process, as Font keeps entry 0.
 static SDL_Surface* strip()
 {
-    guarded_surface* s = new guarded_surface(60, 26 * 27, 32, [](int x, int y) {
-        return x < 10 && y % 27 < 15 ? Uint32(y / 27 + 1) : 0u;
-    });
+    guarded_surface* s = new guarded_surface(
+        60, 26 * 27, 32, [](int x, int y) { return x < 10 && y % 27 < 15 ? Uint32(y / 27 + 1) : 0u; });
     return s->surface;
 }
 
@@ -79,7 +78,7 @@ TEST(Font, EachCellEndsWithItsOwnGlyph)
 TEST(Font, OddCharactersDrawNothingOrWhatTheStripHolds)
 {
     use_strip(strip());
-    Font.text("a b");     // after the space, the later characters land below the word
+    Font.text("a b"); // after the space, the later characters land below the word
     EXPECT_EQ(pixel_at(Font.work_surface, 0, 0), 1u);
     EXPECT_EQ(pixel_at(Font.work_surface, 15, 0), 0u);
     EXPECT_EQ(pixel_at(Font.work_surface, 30, 0), 0u);
@@ -107,7 +106,13 @@ TEST(Font, MissingStripGivesTransparentWordsOfFullSize)
 // "ab" is 30 x 15: 'a' fills columns 0-9 of its cell, 'b' columns 15-24.
 TEST(Font, DrawBlitsTheWordKeyedOntoTheScreen)
 {
-    struct { int x, y; struct { int x, y; Uint32 value; } expect[3]; } cases[] = {
+    struct {
+        int x, y;
+        struct {
+            int x, y;
+            Uint32 value;
+        } expect[3];
+    } cases[] = {
         {100, 50, {{100, 50, 1}, {115, 64, 2}, {112, 50, 0x777777}}}, // black is transparent
         {790, 590, {{790, 590, 1}, {799, 599, 1}, {789, 590, 0x777777}}},
         {-10, -5, {{5, 0, 2}, {14, 9, 2}, {0, 0, 0x777777}}},
@@ -121,7 +126,8 @@ TEST(Font, DrawBlitsTheWordKeyedOntoTheScreen)
         SDL_FillRect(screen, NULL, 0x777777);
         Font.draw(c.x, c.y, 1);
         for (auto e : c.expect)
-            EXPECT_EQ(pixel_at(screen, e.x, e.y), e.value) << "drawn at " << c.x << "," << c.y << ": " << e.x << "," << e.y;
+            EXPECT_EQ(pixel_at(screen, e.x, e.y), e.value)
+                << "drawn at " << c.x << "," << c.y << ": " << e.x << "," << e.y;
         EXPECT_EQ(view.damage(), "") << "drawn at " << c.x << "," << c.y;
     }
     screen = NULL;
@@ -131,7 +137,11 @@ TEST(Font, DrawBlitsTheWordKeyedOntoTheScreen)
 // written on the screen or beyond it.
 TEST(Font, EntryWithoutASurfaceDrawsNothing)
 {
-    struct { const char* what; void (*make)(); int index; } cases[] = {
+    struct {
+        const char* what;
+        void (*make)();
+        int index;
+    } cases[] = {
         {"no such entry", [] { Font.text("ab"); }, 7},
         {"a negative index", [] { Font.text("ab"); }, -1},
         {"a word flushed with the rest", [] { Font.text("ab"), Font.text("cd"), Font.flush(69); }, 1},

@@ -81,8 +81,8 @@ struct Glow : testing::Test {
     // screens, the fields left behind, the clock and its read count must agree.
     void compare(Uint32 start_ticks, Uint32 clock, Uint32 step_per_read)
     {
-        SCOPED_TRACE(testing::Message() << "clock " << clock << ", start " << start_ticks
-                                        << ", step per read " << step_per_read);
+        SCOPED_TRACE(testing::Message() << "clock " << clock << ", start " << start_ticks << ", step per read "
+                                        << step_per_read);
         fill_noise(screen, clock);
         fill_noise(expected, clock);
 
@@ -102,17 +102,16 @@ struct Glow : testing::Test {
         EXPECT_EQ(fast_reads, 240 * 240);
         EXPECT_EQ(fast_reads, virtual_clock.reads);
         EXPECT_EQ(fast_now, virtual_clock.now);
-        EXPECT_TRUE(fast == plain) << "blob1 " << fast.blob1_x << "," << fast.blob1_y
-                                   << " (" << plain.blob1_x << "," << plain.blob1_y << "), blob2 "
-                                   << fast.blob2_x << "," << fast.blob2_y << " ("
+        EXPECT_TRUE(fast == plain) << "blob1 " << fast.blob1_x << "," << fast.blob1_y << " (" << plain.blob1_x << ","
+                                   << plain.blob1_y << "), blob2 " << fast.blob2_x << "," << fast.blob2_y << " ("
                                    << plain.blob2_x << "," << plain.blob2_y << ")";
         for (int y = 0; y < 600; y++) {
-            if (memcmp((Uint8*)screen->pixels + y * screen->pitch,
-                       (Uint8*)expected->pixels + y * expected->pitch, 800 * 4) == 0)
+            if (memcmp(
+                    (Uint8*)screen->pixels + y * screen->pitch, (Uint8*)expected->pixels + y * expected->pitch, 800 * 4)
+                == 0)
                 continue;
             for (int x = 0; x < 800; x++)
-                ASSERT_EQ(pixel_at(screen, x, y), pixel_at(expected, x, y))
-                    << "pixel " << x << "," << y;
+                ASSERT_EQ(pixel_at(screen, x, y), pixel_at(expected, x, y)) << "pixel " << x << "," << y;
         }
     }
 

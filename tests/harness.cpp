@@ -27,10 +27,7 @@ void reset_program()
     virtual_clock = virtual_seam();
 }
 
-SDL_Surface* make_screen()
-{
-    return SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-}
+SDL_Surface* make_screen() { return SDL_CreateRGBSurface(SDL_SWSURFACE, 800, 600, 32, 0xFF0000, 0xFF00, 0xFF, 0); }
 
 SDL_Surface* make_picture(int w, int h, const std::function<Uint32(int, int)>& pixel)
 {
@@ -43,11 +40,11 @@ SDL_Surface* make_picture(int w, int h, const std::function<Uint32(int, int)>& p
 
 Uint32 coord_pixel(int x, int y) { return 0x100000 | (x & 0x3FF) << 10 | (y & 0x3FF); }
 
-guarded_surface::guarded_surface(int w, int h, int margin, const std::function<Uint32(int, int)>& pixel)
-    : margin(margin), stride(w + margin), memory(size_t(h + 2 * margin) * (w + margin), guard_pixel)
+guarded_surface::guarded_surface(int w, int h, int margin, const std::function<Uint32(int, int)>& pixel) :
+    margin(margin), stride(w + margin), memory(size_t(h + 2 * margin) * (w + margin), guard_pixel)
 {
-    surface = SDL_CreateRGBSurfaceFrom(&memory[size_t(margin) * stride], w, h, 32, stride * 4, 0xFF0000, 0xFF00,
-                                       0xFF, 0);
+    surface =
+        SDL_CreateRGBSurfaceFrom(&memory[size_t(margin) * stride], w, h, 32, stride * 4, 0xFF0000, 0xFF00, 0xFF, 0);
     for (int y = 0; y < h; y++)
         for (int x = 0; x < w; x++)
             set_pixel(surface, x, y, pixel ? pixel(x, y) : 0);
@@ -75,10 +72,7 @@ int guard_pixels_in(SDL_Surface* s)
     return n;
 }
 
-Uint32 pixel_at(SDL_Surface* s, int x, int y)
-{
-    return *(Uint32*)((Uint8*)s->pixels + y * s->pitch + x * 4);
-}
+Uint32 pixel_at(SDL_Surface* s, int x, int y) { return *(Uint32*)((Uint8*)s->pixels + y * s->pitch + x * 4); }
 
 void set_pixel(SDL_Surface* s, int x, int y, Uint32 value)
 {
@@ -90,10 +84,7 @@ void save_picture(SDL_Surface* s, const std::string& path)
     ASSERT_EQ(SDL_SaveBMP(s, path.c_str()), 0) << path << ": " << SDL_GetError();
 }
 
-void write_file(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // 16-bit stereo PCM at 44.1 kHz: a quiet square wave.
 void write_wav(const std::string& path, int ms) { write_file(path, wav_bytes(44100, 2, 16, 44100 * ms / 1000)); }

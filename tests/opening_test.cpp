@@ -15,9 +15,15 @@ TEST_F(Opening, ClockMarksAreStrict)
 {
     const int opening = scene_index("opening");
     const Uint32 end = scene_end(opening);
-    struct { Uint32 clock; int temppeli, skene; } cases[] = {
-        {0, 0, opening}, {opening_after, 0, opening}, {opening_after + 1, 1, opening},
-        {end, 1, opening}, {end + 1, 1, opening + 1},
+    struct {
+        Uint32 clock;
+        int temppeli, skene;
+    } cases[] = {
+        {0, 0, opening},
+        {opening_after, 0, opening},
+        {opening_after + 1, 1, opening},
+        {end, 1, opening},
+        {end + 1, 1, opening + 1},
     };
     for (auto c : cases) {
         virtual_clock.now = c.clock;
@@ -61,8 +67,13 @@ TEST_F(Opening, PicturesLoadOnceAndTheSceneClockStartsAfterThem)
 
 TEST_F(Opening, BadPicturesAreReportedAndTheSceneGoesOn)
 {
-    struct { const char* file; const char* bytes; } cases[] = {
-        {cross_path, nullptr}, {zipper_path, ""}, {pitkahatti_path, "not a picture"},
+    struct {
+        const char* file;
+        const char* bytes;
+    } cases[] = {
+        {cross_path, nullptr},
+        {zipper_path, ""},
+        {pitkahatti_path, "not a picture"},
     };
     for (auto c : cases) {
         scratch_dir own;

@@ -15,8 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 static std::string chunk(const char* type, Uint32 length, size_t data_present)
 {
@@ -34,13 +34,13 @@ static std::string png_file()
     FILE* f = tmpfile();
     png_byte row[3 * 3];
     png_rows p = {3, 2, PNG_COLOR_TYPE_RGB, 8, NULL, 0, -1, -1,
-                  [](void*, int y, png_byte* r) {
-                      for (int x = 0; x < 3; x++) {
-                          Uint32 c = coord_pixel(x, y);
-                          r[3 * x] = c >> 16, r[3 * x + 1] = c >> 8, r[3 * x + 2] = c;
-                      }
-                  },
-                  NULL};
+        [](void*, int y, png_byte* r) {
+            for (int x = 0; x < 3; x++) {
+                Uint32 c = coord_pixel(x, y);
+                r[3 * x] = c >> 16, r[3 * x + 1] = c >> 8, r[3 * x + 2] = c;
+            }
+        },
+        NULL};
     char error[200];
     EXPECT_TRUE(write_png_rows(f, p, row, error, sizeof error)) << error;
     std::string bytes(ftell(f), '\0');
@@ -58,7 +58,10 @@ TEST(Picture, IncompletePngIsRefusedWithTheReason)
     const std::string sig = "\x89PNG\r\n\x1a\n";
     const std::string ihdr = chunk("IHDR", 13, 13 + 4);
     const std::string whole = png_file();
-    struct { std::string bytes; const char* reason; } cases[] = {
+    struct {
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
         {"", "file is empty"},
         {sig, "file ends before its IEND chunk"},
         {sig + ihdr, "file ends before its IEND chunk"},
@@ -92,7 +95,10 @@ TEST(Picture, CompletePicturesLoadWithTheirPixels)
     std::ifstream in("bmp.png", std::ios::binary);
     std::stringstream bmp;
     bmp << in.rdbuf();
-    struct { const char* what; std::string bytes; } cases[] = {
+    struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
         {"a PNG", png_file()},
         {"a PNG with bytes after its IEND", png_file() + "after the end"},
         {"a BMP", bmp.str()},
@@ -107,7 +113,8 @@ TEST(Picture, CompletePicturesLoadWithTheirPixels)
         ASSERT_NE(d, nullptr) << c.what;
         for (int y = 0; y < 2; y++)
             for (int x = 0; x < 3; x++)
-                EXPECT_EQ(pixel_at(d, x, y) & 0xFFFFFF, coord_pixel(x, y) & 0xFFFFFF) << c.what << ", " << x << "," << y;
+                EXPECT_EQ(pixel_at(d, x, y) & 0xFFFFFF, coord_pixel(x, y) & 0xFFFFFF)
+                    << c.what << ", " << x << "," << y;
         SDL_FreeSurface(d);
         SDL_FreeSurface(s);
     }
@@ -120,7 +127,10 @@ TEST(Picture, CompletePicturesLoadWithTheirPixels)
 TEST(Picture, FileOfTwoGibibytesOrMoreIsRefusedWithItsSize)
 {
     scratch_dir dir(false);
-    struct { off_t size; const char* reason; } cases[] = {
+    struct {
+        off_t size;
+        const char* reason;
+    } cases[] = {
         {0x80000000LL, "file is 2147483648 bytes, over the 2147483647 bytes a picture may have"},
         {0x100000010LL, "file is 4294967312 bytes, over the 2147483647 bytes a picture may have"},
     };
@@ -132,7 +142,7 @@ TEST(Picture, FileOfTwoGibibytesOrMoreIsRefusedWithItsSize)
         testing::internal::CaptureStderr();
         EXPECT_EQ(display_copy("data/huge.png", NULL), nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  std::string("data/huge.png: cannot load picture: ") + c.reason + "\n");
+            std::string("data/huge.png: cannot load picture: ") + c.reason + "\n");
     }
     remove("huge.png");
 }
@@ -143,7 +153,10 @@ TEST(Picture, FileChangingWhileReadIsReadToItsSizeWhenOpened)
 {
     scratch_dir dir(false);
     const std::string whole = png_file();
-    struct { off_t now; const char* reason; } cases[] = {
+    struct {
+        off_t now;
+        const char* reason;
+    } cases[] = {
         {10, "file ends at byte 10, short of the size it had when opened"},
         {0, "file ends at byte 0, short of the size it had when opened"},
         {(off_t)whole.size() + 1000, nullptr},

@@ -4,6 +4,7 @@
 #include "harness.h"
 
 #include "data_files.h"
+#include "demo.h"
 #include "runtime/fps_limiter.h"
 #include "runtime/scene_table.h"
 #include "scenes/opening/kommando.h"
@@ -11,7 +12,6 @@
 #include "text/font.h"
 #include "timeline.h"
 #include "tools/fnv1a/fnv1a.h"
-#include "demo.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -23,7 +23,9 @@
 
 TEST(Limiter, SleepsOutTheRestOfFortyMilliseconds)
 {
-    struct { Uint32 last, now, slept; } cases[] = {
+    struct {
+        Uint32 last, now, slept;
+    } cases[] = {
         {1000, 1000, 40}, {1000, 1039, 1}, {1000, 1040, 0}, {1000, 1100, 0},
         {0xFFFFFFF0u, 0x10, 8}, // the clock wrapped between the two readings
     };
@@ -119,7 +121,10 @@ TEST(Run, ScreenIsBlackBeforeTheOpeningScene)
 // at 1001 the first pass reports the none before it.
 TEST(Run, FrameReportNeedsMoreThanASecond)
 {
-    struct { Uint32 at; const char* out; } cases[] = {
+    struct {
+        Uint32 at;
+        const char* out;
+    } cases[] = {
         {1000, "1\n1\n"},
         {1001, "0\n1\n"},
     };
@@ -174,7 +179,10 @@ TEST(Run, QuitEventEndsTheRunOneEventPerPass)
 
 TEST(Run, MissingFirstSoundIsReportedAndTheRunGoesOn)
 {
-    struct { const char* missing; const char* expect; } cases[] = {
+    struct {
+        const char* missing;
+        const char* expect;
+    } cases[] = {
         {sample_path, "Mix_LoadWAV: "},
         {paras_path, nullptr},
     };
@@ -185,7 +193,8 @@ TEST(Run, MissingFirstSoundIsReportedAndTheRunGoesOn)
         int plays = 0;
         virtual_clock.on_play = [&](Mix_Chunk*, Uint32) { plays++; };
         run_result r = run_demo([](int frame, SDL_Surface*) {
-            if (frame == 200) end_run();
+            if (frame == 200)
+                end_run();
         });
         EXPECT_EQ(r.status, 0);
         if (c.expect) {
@@ -253,11 +262,7 @@ TEST(Run, RunAfterTheResetDrawsTheSameFrames)
     EXPECT_LT(mallinfo2().uordblks, heap_after_first + 1000000);
 }
 
-template <class T>
-static bool same_bytes(const T& a, const T& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+template <class T> static bool same_bytes(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // After a run that went through both scenes, the reset gives every field of
 // the scenes' objects and the font the value start-up gave it: static
@@ -282,7 +287,10 @@ TEST(Run, TheResetPutsEveryFieldBackAsStartUpLeftIt)
     const kommando& k0 = kommando_at_start;
     const pissapaska& p = Pissapaska;
     const pissapaska& p0 = pissapaska_at_start;
-    struct { const char* name; bool same; } fields[] = {
+    struct {
+        const char* name;
+        bool same;
+    } fields[] = {
         {"Kommando.start_ticks", same_bytes(k.start_ticks, k0.start_ticks)},
         {"Kommando.sample_chunk", same_bytes(k.sample_chunk, k0.sample_chunk)},
         {"Kommando.paras_chunk", same_bytes(k.paras_chunk, k0.paras_chunk)},

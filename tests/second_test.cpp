@@ -59,8 +59,14 @@ TEST_F(Second, HiddenPictureIsKeyedWhite)
 TEST_F(Second, GrowingSquare)
 {
     Pissapaska.piirra();
-    struct { Sint32 elapsed; int left, top, side; } cases[] = {
-        {5000, 0, 0, 0}, {5009, 0, 0, 0}, {5010, 399, 299, 2}, {5105, 390, 290, 20},
+    struct {
+        Sint32 elapsed;
+        int left, top, side;
+    } cases[] = {
+        {5000, 0, 0, 0},
+        {5009, 0, 0, 0},
+        {5010, 399, 299, 2},
+        {5105, 390, 290, 20},
     };
     for (auto c : cases) {
         SDL_FillRect(screen, NULL, 0);
@@ -163,7 +169,10 @@ TEST_F(Second, SmallBackgroundStaysInsideItsOwnPixels)
 TEST_F(Second, EndsOnceTheClockPassesItsEnd)
 {
     const int second = scene_index("second");
-    struct { Uint32 clock; int skene; } cases[] = {{scene_end(second), second}, {scene_end(second) + 1, second + 1}};
+    struct {
+        Uint32 clock;
+        int skene;
+    } cases[] = {{scene_end(second), second}, {scene_end(second) + 1, second + 1}};
     for (auto c : cases) {
         skene = second;
         virtual_clock.now = c.clock;

@@ -115,11 +115,12 @@ std::vector<found> typed_readings(const std::string& text, const std::map<std::s
                 number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
             char before = i ? l[i - 1] : ' ', after = end < l.size() ? l[end] : ' ';
             size_t prev = l.find_last_not_of(' ', i ? i - 1 : 0), next = l.find_first_not_of(' ', end);
-            bool whole = !word_char(before) && before != '.' && !(after == '.' && end + 1 < l.size() && std::isdigit((unsigned char)l[end + 1])) &&
-                         (!word_char(after) || after == 'f' || after == 's');
+            bool whole = !word_char(before) && before != '.'
+                && !(after == '.' && end + 1 < l.size() && std::isdigit((unsigned char)l[end + 1]))
+                && (!word_char(after) || after == 'f' || after == 's');
             // A minus sign: ASCII, or U+2212 as the docs' tables write it.
-            bool negative = (before == '-' && (i < 2 || !std::isalnum((unsigned char)l[i - 2]))) ||
-                            (i >= 3 && l.compare(i - 3, 3, "\xe2\x88\x92") == 0);
+            bool negative = (before == '-' && (i < 2 || !std::isalnum((unsigned char)l[i - 2])))
+                || (i >= 3 && l.compare(i - 3, 3, "\xe2\x88\x92") == 0);
             // A minus glued to the number joins a name, a range or an
             // option ("still-20000", "0-18.5", "--seed"); spaced on both
             // sides, it takes away.
@@ -129,10 +130,12 @@ std::vector<found> typed_readings(const std::string& text, const std::map<std::s
             auto arithmetic = [&](size_t at) {
                 return l[at] == '*' || l[at] == '/' || l[at] == '+' || (l[at] == '-' && spaced(at));
             };
-            bool scaled = (i && prev != std::string::npos && prev < i && arithmetic(prev)) ||
-                          (next != std::string::npos && arithmetic(next));
+            bool scaled = (i && prev != std::string::npos && prev < i && arithmetic(prev))
+                || (next != std::string::npos && arithmetic(next));
             if (whole && !negative && !scaled && readings.count(number))
-                all.push_back({n, number, "is " + readings.at(number) + ": name it from timeline.h, or say in tests/typed_readings_test.cpp what else it is"});
+                all.push_back({n, number,
+                    "is " + readings.at(number)
+                        + ": name it from timeline.h, or say in tests/typed_readings_test.cpp what else it is"});
             i = end;
         }
     }
@@ -150,7 +153,8 @@ std::vector<found> scene_positions(const std::string& text)
     std::string l;
     for (int n = 1; std::getline(lines, l); n++)
         for (std::sregex_iterator m(l.begin(), l.end(), position), e; m != e; ++m)
-            all.push_back({n, m->str(), "names a scene by its position: name it (scene_index(\"NAME\"), timing_index(\"NAME\"))"});
+            all.push_back({n, m->str(),
+                "names a scene by its position: name it (scene_index(\"NAME\"), timing_index(\"NAME\"))"});
     return all;
 }
 
@@ -306,14 +310,14 @@ std::vector<std::string> source_files(const fs::path& top)
     for (auto it = fs::recursive_directory_iterator(top); it != fs::recursive_directory_iterator(); ++it) {
         std::string path = fs::relative(it->path(), top).string(), name = it->path().filename().string();
         if (it->is_directory()) {
-            if (name[0] == '.' || name == "node_modules" || path.rfind("build", 0) == 0 ||
-                path.rfind("fuzz/corpus", 0) == 0 || path == "tests/trial")
+            if (name[0] == '.' || name == "node_modules" || path.rfind("build", 0) == 0
+                || path.rfind("fuzz/corpus", 0) == 0 || path == "tests/trial")
                 it.disable_recursion_pending();
             continue;
         }
-        if (!it->is_regular_file() || path == "timeline.h" || path == "tests/capture/golden.txt" ||
-            path == "tests/typed_readings_test.cpp" ||
-            name == "package-lock.json" || it->path().extension() == ".png")
+        if (!it->is_regular_file() || path == "timeline.h" || path == "tests/capture/golden.txt"
+            || path == "tests/typed_readings_test.cpp" || name == "package-lock.json"
+            || it->path().extension() == ".png")
             continue;
         all.push_back(path);
     }
@@ -333,8 +337,8 @@ std::vector<std::string> literals_of(const std::vector<found>& f)
 TEST(TypedReadings, FoundWhereALiteralIsAReading)
 {
     const std::string circles = std::to_string(reading_at("circles")), split = std::to_string(reading_at("split"));
-    const std::string second = std::to_string(scene_start("second") / 1000) + "." +
-                               std::to_string(scene_start("second") % 1000 / 100);
+    const std::string second =
+        std::to_string(scene_start("second") / 1000) + "." + std::to_string(scene_start("second") % 1000 / 100);
     struct {
         std::string text;
         std::vector<std::string> found; // LINE:LITERAL
@@ -347,7 +351,8 @@ TEST(TypedReadings, FoundWhereALiteralIsAReading)
         {"range 0-" + second + " " + second + "-", {"1:" + second, "1:" + second}},
         {"x = " + second + "f;", {"1:" + second}},
         {"ms / " + circles + " or " + circles + " * 2, at + " + circles + " or " + circles + " - 40", {}},
-        {"0x" + circles + " name" + circles + " " + circles + "1 1" + circles + " -" + circles + " \u2212" + second, {}},
+        {"0x" + circles + " name" + circles + " " + circles + "1 1" + circles + " -" + circles + " \u2212" + second,
+            {}},
         {circles + ".5 " + second + "5", {}},
         {"scene_end(1) skene = 2 scene_table[0]", {}},
     };
@@ -391,14 +396,15 @@ TEST(TypedReadings, NoneOutsideTimeline)
         for (std::string l; std::getline(lines, l);)
             line.push_back(l);
         // A scene's phases on its own clock, named in its folder.
-        static const std::regex scene_phase(R"(^\s*(static\s+)?(constexpr|const)\s+[A-Za-z0-9_]+\s+[a-z_0-9]+\s*=\s*[0-9]+\s*;.*)");
+        static const std::regex scene_phase(
+            R"(^\s*(static\s+)?(constexpr|const)\s+[A-Za-z0-9_]+\s+[a-z_0-9]+\s*=\s*[0-9]+\s*;.*)");
         bool scene_folder = path.rfind("scenes/", 0) == 0 && path.find('/', 7) != std::string::npos;
         for (const found& f : all) {
             const std::string& l = line[f.line];
             if (scene_folder && std::regex_match(l, scene_phase))
                 continue;
-            bool written = std::any_of(texts.begin(), texts.end(),
-                                       [&](const std::string& t) { return l.find(t) != std::string::npos; });
+            bool written = std::any_of(
+                texts.begin(), texts.end(), [&](const std::string& t) { return l.find(t) != std::string::npos; });
             if (written || other_number_in(path, f.literal))
                 continue;
             ADD_FAILURE() << path << ":" << f.line << ": " << f.literal << " " << f.said;

@@ -53,8 +53,7 @@ void platform_sleep_until(double deadline)
 {
     web_sleep_until(deadline, 2);
     calendar_stale();
-    while (!page_clock.held && web_date_now() - page_clock.offset < deadline) {
-    }
+    while (!page_clock.held && web_date_now() - page_clock.offset < deadline) {}
     if (page_clock.held) {
         web_sleep_until(deadline, 0);
         calendar_stale();

@@ -32,7 +32,8 @@ __attribute__((constructor(101))) void start()
     std::string folder(exe);
     size_t slash = folder.rfind('/');
     if (slash != std::string::npos && chdir(slash ? folder.substr(0, slash).c_str() : "/") != 0)
-        fprintf(stderr, "demo: cannot enter %s, where its data is: reading it from here\n", folder.substr(0, slash).c_str());
+        fprintf(stderr, "demo: cannot enter %s, where its data is: reading it from here\n",
+            folder.substr(0, slash).c_str());
 }
 } // namespace
 

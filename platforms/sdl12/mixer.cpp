@@ -141,8 +141,8 @@ static Sint16* decode_ogg(const Uint8* b, int size, int* channels, int* rate, in
             }
             out = more;
         }
-        int n = stb_vorbis_get_frame_short_interleaved(v, info.channels, out + have * info.channels,
-                                                       (int)((room - have) * info.channels));
+        int n = stb_vorbis_get_frame_short_interleaved(
+            v, info.channels, out + have * info.channels, (int)((room - have) * info.channels));
         if (n == 0) {
             stb_vorbis_close(v);
             *frames = (int)have;

@@ -9,17 +9,17 @@
 
 #include <stdint.h>
 
-const char* platform_start();              // at SDL_Init
-double platform_now();                     // milliseconds, never called before platform_start
+const char* platform_start();               // at SDL_Init
+double platform_now();                      // milliseconds, never called before platform_start
 void platform_sleep_until(double deadline); // until platform_now() reaches it
-void platform_run_over();                  // at SDL_Quit
+void platform_run_over();                   // at SDL_Quit
 
 // The display, at the video mode's size; a frame is its 0x00RRGGBB words.
 const char* platform_open_display(int width, int height, bool full_screen);
 void platform_present(const uint32_t* words, int width, int height, int pitch);
 void platform_show_cursor(bool shown);
 bool platform_escape_held();
-bool platform_quit_asked();                // the window closed, or the run ended by the platform
+bool platform_quit_asked(); // the window closed, or the run ended by the platform
 
 // Sounds at the mixer's rate and channels. The layer decodes a sound and
 // hands its samples over once; the platform plays it from its start at a

@@ -35,8 +35,7 @@ void SDL_SetError(const char* fmt, ...)
     memcpy(error_text, text, sizeof text);
 }
 
-SDL_Surface* layer_new_surface(int w, int h, int bytes, Uint32 Rmask, Uint32 Gmask, Uint32 Bmask,
-                             Uint32 Amask)
+SDL_Surface* layer_new_surface(int w, int h, int bytes, Uint32 Rmask, Uint32 Gmask, Uint32 Bmask, Uint32 Amask)
 {
     if (w < 0 || h < 0 || (bytes != 3 && bytes != 4)) {
         SDL_SetError("Invalid surface size or depth");
@@ -77,8 +76,8 @@ static SDL_Surface* new_xrgb(int w, int h) { return layer_new_surface(w, h, 4, 0
 
 static bool is_xrgb(const SDL_PixelFormat* f) { return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && !f->Amask; }
 
-SDL_Surface* SDL_CreateRGBSurface(Uint32, int width, int height, int depth, Uint32 Rmask, Uint32 Gmask,
-                                  Uint32 Bmask, Uint32 Amask)
+SDL_Surface* SDL_CreateRGBSurface(
+    Uint32, int width, int height, int depth, Uint32 Rmask, Uint32 Gmask, Uint32 Bmask, Uint32 Amask)
 {
     if (depth == 32 && !Rmask && !Gmask && !Bmask && !Amask)
         return new_xrgb(width, height);
@@ -109,17 +108,17 @@ static int shift_of(Uint32 mask)
 
 Uint32 SDL_MapRGB(const SDL_PixelFormat* f, Uint8 r, Uint8 g, Uint8 b)
 {
-    return (Uint32)r << shift_of(f->Rmask) | (Uint32)g << shift_of(f->Gmask) | (Uint32)b << shift_of(f->Bmask) |
-           f->Amask;
+    return (Uint32)r << shift_of(f->Rmask) | (Uint32)g << shift_of(f->Gmask) | (Uint32)b << shift_of(f->Bmask)
+        | f->Amask;
 }
 
 // Reads pixels of one format as R, G, B, A bytes.
 struct pixel_reader {
     int bytes, r, g, b, a;
     bool alpha;
-    explicit pixel_reader(const SDL_PixelFormat* f)
-        : bytes(f->BytesPerPixel), r(shift_of(f->Rmask)), g(shift_of(f->Gmask)), b(shift_of(f->Bmask)),
-          a(shift_of(f->Amask)), alpha(f->Amask != 0)
+    explicit pixel_reader(const SDL_PixelFormat* f) :
+        bytes(f->BytesPerPixel), r(shift_of(f->Rmask)), g(shift_of(f->Gmask)), b(shift_of(f->Bmask)),
+        a(shift_of(f->Amask)), alpha(f->Amask != 0)
     {
     }
     void read(const Uint8* p, Uint8 c[4]) const
@@ -194,10 +193,14 @@ int SDL_FillRect(SDL_Surface* dst, SDL_Rect* dstrect, Uint32 color)
     int x0 = dst->clip_rect.x, y0 = dst->clip_rect.y;
     int x1 = x0 + dst->clip_rect.w, y1 = y0 + dst->clip_rect.h;
     if (dstrect) {
-        if (dstrect->x > x0) x0 = dstrect->x;
-        if (dstrect->y > y0) y0 = dstrect->y;
-        if (dstrect->x + dstrect->w < x1) x1 = dstrect->x + dstrect->w;
-        if (dstrect->y + dstrect->h < y1) y1 = dstrect->y + dstrect->h;
+        if (dstrect->x > x0)
+            x0 = dstrect->x;
+        if (dstrect->y > y0)
+            y0 = dstrect->y;
+        if (dstrect->x + dstrect->w < x1)
+            x1 = dstrect->x + dstrect->w;
+        if (dstrect->y + dstrect->h < y1)
+            y1 = dstrect->y + dstrect->h;
     }
     for (int y = y0; y < y1; y++) {
         Uint32* row = (Uint32*)((Uint8*)dst->pixels + y * dst->pitch);
@@ -260,8 +263,8 @@ static void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int d
             reader.read(s, c);
             if (alpha) {
                 Uint32 o = *d;
-                *d = (Uint32)blend(255, o >> 24, c[3]) << 24 | (Uint32)blend(c[0], o >> 16 & 255, c[3]) << 16 |
-                     (Uint32)blend(c[1], o >> 8 & 255, c[3]) << 8 | blend(c[2], o & 255, c[3]);
+                *d = (Uint32)blend(255, o >> 24, c[3]) << 24 | (Uint32)blend(c[0], o >> 16 & 255, c[3]) << 16
+                    | (Uint32)blend(c[1], o >> 8 & 255, c[3]) << 8 | blend(c[2], o & 255, c[3]);
             } else {
                 *d = (*d & 0xFF000000) | (Uint32)c[0] << 16 | c[1] << 8 | c[2];
             }

@@ -55,8 +55,8 @@ static bool parse_stills(const std::string& list, std::vector<int>& at, std::str
             return false;
         }
         if (!at.empty() && (ms <= at.back() || ms % 40 != at.back() % 40)) {
-            error = "--still: " + item + " does not follow " + std::to_string(at.back()) +
-                    " in one run (ascending, the same remainder mod 40)";
+            error = "--still: " + item + " does not follow " + std::to_string(at.back())
+                + " in one run (ascending, the same remainder mod 40)";
             return false;
         }
         at.push_back((int)ms);

@@ -10,7 +10,7 @@ struct demo_options {
     bool help = false;
     std::vector<int> stills; // clock readings, ascending, one remainder mod 40
     long seed = -1;
-    std::string out_dir;     // where the stills go
+    std::string out_dir; // where the stills go
 };
 
 extern demo_options options;

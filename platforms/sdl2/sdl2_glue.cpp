@@ -26,7 +26,7 @@ struct voice {
     int sound = -1; // -1: free
     size_t at = 0;  // bytes played
 };
-voice voices[8]; // SDL_mixer's channels
+voice voices[8];         // SDL_mixer's channels
 bool log_sounds = false; // DEMO_SOUND_LOG: starts and skips said on standard error
 
 // Picture and music kept together through a stall. The clock runs on while
@@ -46,11 +46,11 @@ bool log_sounds = false; // DEMO_SOUND_LOG: starts and skips said on standard er
 // starts, deeper than it keeps it.
 struct pace {
     bool started = false;
-    Uint64 first_ms = 0;             // the clock at the first call
-    Sint64 given = 0;                // frames given (or skipped) since
-    Sint64 level = INT64_MAX;        // the run's lowest lag of `given` behind the clock, in frames
-    Uint64 window_ms = 0;            // where the current quarter second began
-    Sint64 window_low = INT64_MAX;   // its lowest lag
+    Uint64 first_ms = 0;           // the clock at the first call
+    Sint64 given = 0;              // frames given (or skipped) since
+    Sint64 level = INT64_MAX;      // the run's lowest lag of `given` behind the clock, in frames
+    Uint64 window_ms = 0;          // where the current quarter second began
+    Sint64 window_low = INT64_MAX; // its lowest lag
 };
 pace kept;
 const Uint64 window_length_ms = 250;
@@ -167,7 +167,7 @@ axis_taps sharp_taps(int in, int out)
 struct sharp_scaler {
     SDL_Rect area = {0, 0, 0, 0};
     axis_taps across, down;
-    std::vector<Uint32> rows; // each frame row scaled across
+    std::vector<Uint32> rows;    // each frame row scaled across
     SDL_Texture* texture = NULL; // the area's size
 };
 sharp_scaler sharp;
@@ -295,7 +295,7 @@ const char* platform_open_display(int width, int height, bool full_screen)
     if (full_screen && SDL_GetDisplayBounds(0, &place))
         return SDL_GetError();
     window = SDL_CreateWindow("demo", place.x, place.y, place.w, place.h,
-                              SDL_WINDOW_HIDDEN | (full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+        SDL_WINDOW_HIDDEN | (full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (window)
         renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer)

@@ -23,10 +23,7 @@
 
 bool stills_failed;
 
-double platform_setting(const char* name)
-{
-    return !strcmp(name, "seed") ? (double)options.seed : -1;
-}
+double platform_setting(const char* name) { return !strcmp(name, "seed") ? (double)options.seed : -1; }
 
 int platform_still_reading(int index)
 {

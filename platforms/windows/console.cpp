@@ -75,7 +75,8 @@ HANDLE for_copy(DWORD which, HANDLE& kept)
     kept = NULL;
     HANDLE h = NULL;
     if (has_handle(which)) {
-        if (!DuplicateHandle(GetCurrentProcess(), GetStdHandle(which), GetCurrentProcess(), &h, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        if (!DuplicateHandle(
+                GetCurrentProcess(), GetStdHandle(which), GetCurrentProcess(), &h, 0, TRUE, DUPLICATE_SAME_ACCESS))
             return NULL;
         return h;
     }
@@ -83,8 +84,8 @@ HANDLE for_copy(DWORD which, HANDLE& kept)
     if (!GetTempPathW(MAX_PATH, dir) || !GetTempFileNameW(dir, L"demo", 0, path))
         return NULL;
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, NULL, TRUE};
-    h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
-                    CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
+    h = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
     if (h == INVALID_HANDLE_VALUE) {
         DeleteFileW(path);
         return NULL;
@@ -120,8 +121,8 @@ void run_copy_and_show()
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
         SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     }
-    bool started = start.hStdOutput && start.hStdError &&
-                   CreateProcessW(exe, GetCommandLineW(), NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &start, &copy);
+    bool started = start.hStdOutput && start.hStdError
+        && CreateProcessW(exe, GetCommandLineW(), NULL, NULL, TRUE, CREATE_SUSPENDED, NULL, NULL, &start, &copy);
     for (HANDLE h : {start.hStdInput, start.hStdOutput, start.hStdError})
         if (h && h != kept_out && h != kept_err)
             CloseHandle(h);

@@ -2,8 +2,8 @@
 
 #include "data_files.h"
 #include "runtime/picture.h"
-#include "runtime/seam.h"
 #include "runtime/scene_sounds.h"
+#include "runtime/seam.h"
 #include "runtime/state.h"
 
 #include <cstdio>

@@ -21,8 +21,7 @@ void pissapaska::bresenham()
     int last_column = background->w - 1 < 799 ? background->w - 1 : 799;
     auto plot = [&](int column, int row) {
         if (row > 0 && row <= last_row && column > 0 && column <= last_column)
-            *(Uint32*)(dst + row * screen->pitch + column * 4) =
-                *(Uint32*)(src + row * background->pitch + column * 4);
+            *(Uint32*)(dst + row * screen->pitch + column * 4) = *(Uint32*)(src + row * background->pitch + column * 4);
     };
     auto plot8 = [&](int x, int y) {
         plot(cx + x, cy + y);

@@ -52,15 +52,17 @@ void pissapaska::piirra()
             loaded = 1;
             // "moi" ("hi") before each picture is loaded: part of the demo's
             // standard output on purpose, two lines as the scene loads.
-            std::cout << "moi" << "\n";
+            std::cout << "moi"
+                      << "\n";
             background = load_display_picture(tausta_path);
-            std::cout << "moi" << "\n";
+            std::cout << "moi"
+                      << "\n";
             hidden = load_display_picture(satan_path);
             // Black is mapped through the hidden picture's format, which both
             // pictures share; in it the key is 0, the value of a hole.
             if (background)
-                SDL_SetColorKey(background, SDL_SRCCOLORKEY,
-                                SDL_MapRGB((hidden ? hidden : background)->format, 0, 0, 0));
+                SDL_SetColorKey(
+                    background, SDL_SRCCOLORKEY, SDL_MapRGB((hidden ? hidden : background)->format, 0, 0, 0));
             if (hidden)
                 SDL_SetColorKey(hidden, SDL_SRCCOLORKEY, SDL_MapRGB(hidden->format, 255, 255, 255));
         }

@@ -34,10 +34,10 @@ public:
     Sint32 blob1_y;
     Sint32 blob2_x;
     Sint32 blob2_y;
-    Sint32 elapsed;       // scene clock of the current frame, ms
+    Sint32 elapsed;          // scene clock of the current frame, ms
     SDL_Surface* background; // keyed black; the dissolve punches holes into it
     SDL_Surface* hidden;     // keyed white
-    Sint32 loaded;        // 0 until the first frame; static storage makes it so
+    Sint32 loaded;           // 0 until the first frame; static storage makes it so
     Sint32 radius;
     Sint32 point_x;
     Sint32 point_y;

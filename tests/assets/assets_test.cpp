@@ -79,7 +79,8 @@ Picture load(const std::string& name)
         for (int x = 0; x < s->w; ++x) {
             const Uint8* q = (const Uint8*)s->pixels + y * s->pitch + x * s->format->BytesPerPixel;
             Uint32 v = 0;
-            for (int k = 0; k < s->format->BytesPerPixel; ++k) v |= (Uint32)q[k] << (8 * k);
+            for (int k = 0; k < s->format->BytesPerPixel; ++k)
+                v |= (Uint32)q[k] << (8 * k);
             Uint8 r, g, b;
             SDL_GetRGB(v, s->format, &r, &g, &b);
             p.px.push_back({r, g, b});
@@ -101,9 +102,12 @@ struct SizeCase {
 // rows of 27, the cross beside its mirror image, the hat scrolled over the
 // whole screen, the background under the whole screen.
 const SizeCase known_limits[] = {
-    {font_path, 1, 100000, 702, 100000},       {cross_path, 1, 399, 1, 600},
-    {zipper_path, 1, 800, 1, 600},             {pitkahatti_path, 800, 800, 3200, 100000},
-    {tausta_path, 800, 100000, 600, 100000},   {satan_path, 1, 800, 1, 600},
+    {font_path, 1, 100000, 702, 100000},
+    {cross_path, 1, 399, 1, 600},
+    {zipper_path, 1, 800, 1, 600},
+    {pitkahatti_path, 800, 800, 3200, 100000},
+    {tausta_path, 800, 100000, 600, 100000},
+    {satan_path, 1, 800, 1, 600},
 };
 
 // Every picture of the data table: its own limits, or any size the loading
@@ -145,7 +149,7 @@ TEST_P(PictureSize, FitsWhereTheDemoShowsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllPictures, PictureSize, ::testing::ValuesIn(every_picture()),
-                         [](const ::testing::TestParamInfo<SizeCase>& i) { return file_case_name(i.param.file); });
+    [](const ::testing::TestParamInfo<SizeCase>& i) { return file_case_name(i.param.file); });
 
 TEST(FontStrip, EveryGlyphIsLitAndStaysInsideItsCell)
 {
@@ -156,7 +160,8 @@ TEST(FontStrip, EveryGlyphIsLitAndStaysInsideItsCell)
         for (int y = g * 27; y < (g + 1) * 27 && y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) {
                 Rgb8 c = f.at(x, y);
-                if (c.r + c.g + c.b < 30) continue;
+                if (c.r + c.g + c.b < 30)
+                    continue;
                 ++lit;
                 EXPECT_LT(x, 60) << "glyph '" << char('a' + g) << "' lit at column " << x;
                 EXPECT_LT(y - g * 27, 15) << "glyph '" << char('a' + g) << "' lit at slot row " << y - g * 27;
@@ -180,7 +185,8 @@ TEST(Tausta, HasNoPureBlackPixel)
     Picture t = load(tausta_path);
     ASSERT_GT(t.w, 0);
     for (int y = 0; y < t.h; ++y)
-        for (int x = 0; x < t.w; ++x) ASSERT_FALSE(is_black(t.at(x, y))) << "black at " << x << "," << y;
+        for (int x = 0; x < t.w; ++x)
+            ASSERT_FALSE(is_black(t.at(x, y))) << "black at " << x << "," << y;
 }
 
 // The zipper is keyed white around it, with its teeth on the centre line:
@@ -190,7 +196,8 @@ TEST(Zipper, IsKeyedWhiteAroundTeethOnTheCentreLine)
     Picture z = load(zipper_path), c = load(cross_path);
     ASSERT_GT(z.w, c.w);
     int white = 0;
-    for (const Rgb8& p : z.px) white += is_white(p);
+    for (const Rgb8& p : z.px)
+        white += is_white(p);
     EXPECT_GT(white, (int)z.px.size() / 3);
     EXPECT_LT(white, (int)z.px.size()) << "the zipper itself is missing";
     // Below the slider the closed teeth cover the centre column, and the
@@ -210,7 +217,8 @@ TEST(Satan, IsKeyedWhiteAroundAFaceInTheMiddle)
     EXPECT_TRUE(is_white(s.at(s.w - 1, s.h - 1)));
     EXPECT_FALSE(is_white(s.at(s.w / 2, s.h / 2)));
     int white = 0;
-    for (const Rgb8& p : s.px) white += is_white(p);
+    for (const Rgb8& p : s.px)
+        white += is_white(p);
     EXPECT_GT(white, (int)s.px.size() / 5);
     EXPECT_LT(white, (int)s.px.size() * 4 / 5);
 }
@@ -235,8 +243,10 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        if (sample) Mix_FreeChunk(sample);
-        if (paras) Mix_FreeChunk(paras);
+        if (sample)
+            Mix_FreeChunk(sample);
+        if (paras)
+            Mix_FreeChunk(paras);
         Mix_CloseAudio();
         SDL_Quit();
     }
@@ -275,8 +285,7 @@ TEST_F(Mixer, TheirSumStaysBelowMinusOneDbfs)
             int v = a[i] + (i >= off && i - off < nb ? b[i - off] : 0);
             worst = std::max(worst, std::abs(v));
         }
-        EXPECT_LE(worst, limit) << "offset " << offset << " s: peak "
-                                << 20.0 * std::log10(worst / 32768.0) << " dBFS";
+        EXPECT_LE(worst, limit) << "offset " << offset << " s: peak " << 20.0 * std::log10(worst / 32768.0) << " dBFS";
     }
 }
 
@@ -294,8 +303,10 @@ TEST_P(EverySound, IsAudibleAndEndsInSilence)
     size_t n = c->alen / 2;
     int tail = 0, body = 0;
     ASSERT_GT(n, size_t(44100 / 10 * 2)) << GetParam() << " is shorter than 100 ms";
-    for (size_t i = n - 44100 / 10 * 2; i < n; ++i) tail = std::max(tail, std::abs((int)s[i]));
-    for (size_t i = 0; i < n; ++i) body = std::max(body, std::abs((int)s[i]));
+    for (size_t i = n - 44100 / 10 * 2; i < n; ++i)
+        tail = std::max(tail, std::abs((int)s[i]));
+    for (size_t i = 0; i < n; ++i)
+        body = std::max(body, std::abs((int)s[i]));
     const size_t block = 44100 * 4 / 10 * 2; // 400 ms of both channels
     double loudest = 0;
     for (size_t from = 0; from + block <= n; from += block / 4) {
@@ -307,7 +318,8 @@ TEST_P(EverySound, IsAudibleAndEndsInSilence)
     const double loudest_db = 10.0 * std::log10(std::max(loudest, 1e-9) / (32768.0 * 32768.0));
     EXPECT_LT(tail, 100) << GetParam() << ": last 100 ms not silent";
     EXPECT_GT(body, 8000) << GetParam() << " is too quiet: its peak is " << body;
-    EXPECT_GT(loudest_db, -30.0) << GetParam() << " is too quiet: its loudest 400 ms are at " << loudest_db << " dBFS RMS";
+    EXPECT_GT(loudest_db, -30.0) << GetParam() << " is too quiet: its loudest 400 ms are at " << loudest_db
+                                 << " dBFS RMS";
     EXPECT_LE(seconds(c), longest_sound_s) << GetParam();
     Mix_FreeChunk(c);
 }
@@ -322,7 +334,7 @@ std::vector<const char*> every_sound()
 }
 
 INSTANTIATE_TEST_SUITE_P(AllSounds, EverySound, ::testing::ValuesIn(every_sound()),
-                         [](const ::testing::TestParamInfo<const char*>& i) { return file_case_name(i.param); });
+    [](const ::testing::TestParamInfo<const char*>& i) { return file_case_name(i.param); });
 
 TEST(Generator, WritesTheSameBytesOnEveryRun)
 {
@@ -393,7 +405,8 @@ TEST(Generator, AnInterruptedRunLeavesEveryFileWhole)
         std::string now = slurp(dir + "/" + f);
         kept += now == earlier;
         EXPECT_TRUE(now == earlier || now == slurp(out_dir + "/" + f))
-            << f << ": neither the earlier file nor a whole one (" << now.size() << " bytes; stopped while writing " << writing << ")";
+            << f << ": neither the earlier file nor a whole one (" << now.size() << " bytes; stopped while writing "
+            << writing << ")";
     }
     EXPECT_GT(kept, 0) << "every file was replaced, though a song was being written";
     for (const std::string sub : {"", "/data"})

@@ -4,11 +4,11 @@
 #include "data_files.h"
 #include "fixture.h"
 #include "golden.h"
+#include "runtime/scene_table.h"
+#include "timeline.h"
 #include "tools/capture/options.h"
 #include "tools/capture/run.h"
-#include "runtime/scene_table.h"
 #include "tools/capture/stills.h"
-#include "timeline.h"
 #include "tools/fnv1a/fnv1a.h"
 
 #include <SDL_image.h>
@@ -22,8 +22,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <functional>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -77,14 +77,14 @@ TEST(Options, ParseTable)
         {{"--out"}, "--out needs a file", capture_output::video},
         {{"--crf"}, "--crf needs a whole number", capture_output::video},
         {{"--still", "1,,2", "--out-dir", "d"}, "--still: \"\" is not a clock reading from 0 to " + last + " ms",
-         capture_output::video},
+            capture_output::video},
         {{"--still", "100"}, "--still needs --out-dir DIR", capture_output::video},
         {{"--out-dir", "d"}, "--out-dir goes with --still", capture_output::video},
         {{"--png", "d", "--out", "x.mp4"}, "--out, --lossless, --png and --still choose the output: give one of them",
-         capture_output::video},
+            capture_output::video},
         {{"--lossless", "x.mkv"}, "", capture_output::lossless},
         {{"--lossless", "x.mkv", "--out", "x.mp4"},
-         "--out, --lossless, --png and --still choose the output: give one of them", capture_output::video},
+            "--out, --lossless, --png and --still choose the output: give one of them", capture_output::video},
         {{"--out", "x.mp4", "--scale", "4", "--crf", "51"}, "", capture_output::video},
         {{"--png", "d", "--scale", "2"}, "--scale goes with --out, the MP4", capture_output::video},
         {{"--lossless", "x.mkv", "--crf", "2"}, "--crf goes with --out, the MP4", capture_output::video},
@@ -115,26 +115,26 @@ TEST(Options, ParseTable)
         {{"--chroma"}, "--chroma needs a colour sampling", capture_output::video},
         {{"--png", "d", "--chroma", "444"}, "--chroma goes with --out, the MP4", capture_output::video},
         {{"--chroma", "444", "--chroma", "444"}, "--chroma is given twice: it takes one colour sampling",
-         capture_output::video},
+            capture_output::video},
         {{"--scale", "2", "--size", "1920x1080"}, "--scale and --size both set the MP4's size: give one of them",
-         capture_output::video},
+            capture_output::video},
         {{"--png", "d", "--size", "1920x1080"}, "--size goes with --out, the MP4", capture_output::video},
         {{"--lossless", "x.mkv", "--fps", "50"}, "--fps goes with --out, the MP4", capture_output::video},
         {{"--size", "800x600", "--size", "800x600"}, "--size is given twice: it takes one frame size",
-         capture_output::video},
+            capture_output::video},
         {{"--fps", "50", "--fps", "50"}, "--fps is given twice: it takes one frame rate", capture_output::video},
         {{"--png", "d", "--from", "40", "--until", "40"}, "", capture_output::png},
         {{"--from", "400", "--until", "360"}, "--from 400 comes after --until 360", capture_output::video},
         {{"--still", "0", "--out-dir", "d", "--from", "0"}, "--from goes with --out, --lossless or --png, not --still",
-         capture_output::video},
+            capture_output::video},
         // An option that takes one value, given twice.
         {{"--out", "a.mp4", "--out", "b.mp4"}, "--out is given twice: it takes one file", capture_output::video},
         {{"--png", "a", "--png", "a"}, "--png is given twice: it takes one folder", capture_output::video},
         {{"--seed", "1", "--seed", "2"}, "--seed is given twice: it takes one whole number", capture_output::video},
         {{"--until", "40", "--until", "40"}, "--until is given twice: it takes one clock reading",
-         capture_output::video},
+            capture_output::video},
         {{"--png", "d", "--png-level", "1", "--png-level", "1"}, "--png-level is given twice: it takes one zlib level",
-         capture_output::video},
+            capture_output::video},
         {{"--data", "a", "--data", "b"}, "--data is given twice: it takes one folder", capture_output::video},
     };
     for (auto& c : cases) {
@@ -152,15 +152,15 @@ TEST(Options, ParseTable)
             EXPECT_EQ(o.output, c.output) << line;
     }
     capture_options o;
-    char* argv[] = {(char*)"capture", (char*)"--still", (char*)stills_list.c_str(), (char*)"--out-dir",
-                    (char*)"d", (char*)"--seed", (char*)"-7", (char*)"--still", (char*)"80"};
+    char* argv[] = {(char*)"capture", (char*)"--still", (char*)stills_list.c_str(), (char*)"--out-dir", (char*)"d",
+        (char*)"--seed", (char*)"-7", (char*)"--still", (char*)"80"};
     std::string error;
     ASSERT_TRUE(parse_options(9, argv, o, error));
     EXPECT_EQ(o.stills, (std::vector<Uint32>{0, last_frame, still_split, 80}));
     EXPECT_EQ(o.seed, -7);
     capture_options v;
     char* video_argv[] = {(char*)"capture", (char*)"--lossless", (char*)"k.mkv", (char*)"--from", (char*)"80",
-                          (char*)"--until", (char*)"120", (char*)"--data", (char*)"there"};
+        (char*)"--until", (char*)"120", (char*)"--data", (char*)"there"};
     ASSERT_TRUE(parse_options(9, video_argv, v, error));
     EXPECT_EQ(v.out, "k.mkv");
     EXPECT_EQ(v.from, 80u);
@@ -196,17 +196,17 @@ TEST(Options, EveryNumberIsReadTheSameWay)
         std::function<long(const capture_options&)> value;
     } numbers[] = {
         {"--seed", -2147483647L - 1, 2147483647L, 1, {}, whole_from + "-2147483648 to 2147483647",
-         [](const capture_options& o) { return o.seed; }},
+            [](const capture_options& o) { return o.seed; }},
         {"--png-level", 0, 9, 1, {"--png", "d"}, whole_from + "0 to 9",
-         [](const capture_options& o) { return (long)o.png_level; }},
+            [](const capture_options& o) { return (long)o.png_level; }},
         {"--scale", 1, 4, 1, {}, whole_from + "1 to 4", [](const capture_options& o) { return (long)o.scale; }},
         {"--crf", 1, 51, 1, {}, whole_from + "1 to 51", [](const capture_options& o) { return (long)o.crf; }},
         {"--from", 0, last_frame, 40, {}, "is not a frame's clock reading (a multiple of 40 from 0 to " + last + ")",
-         [](const capture_options& o) { return (long)o.from; }},
+            [](const capture_options& o) { return (long)o.from; }},
         {"--until", 0, last_frame, 40, {}, "is not a frame's clock reading (a multiple of 40 from 0 to " + last + ")",
-         [](const capture_options& o) { return (long)o.until; }},
+            [](const capture_options& o) { return (long)o.until; }},
         {"--still", 0, last_frame, 1, {"--out-dir", "d"}, "is not a clock reading from 0 to " + last + " ms",
-         [](const capture_options& o) { return o.stills.empty() ? -1L : (long)o.stills[0]; }},
+            [](const capture_options& o) { return o.stills.empty() ? -1L : (long)o.stills[0]; }},
     };
     for (auto& n : numbers) {
         auto parse = [&](const std::string& value, std::string& error, capture_options& o) {
@@ -222,10 +222,9 @@ TEST(Options, EveryNumberIsReadTheSameWay)
             EXPECT_EQ(n.value(o), v) << n.name;
         }
         std::vector<std::string> refused = {std::to_string(n.lo - n.step), std::to_string(n.hi + n.step),
-                                            " " + std::to_string(n.hi), std::to_string(n.hi) + " ",
-                                            "+" + std::to_string(n.hi), std::to_string(n.lo) + ".0", "0x1",
-                                            "1e1", "-", "--1", "1-", "99999999999999999999",
-                                            "-99999999999999999999"};
+            " " + std::to_string(n.hi), std::to_string(n.hi) + " ", "+" + std::to_string(n.hi),
+            std::to_string(n.lo) + ".0", "0x1", "1e1", "-", "--1", "1-", "99999999999999999999",
+            "-99999999999999999999"};
         for (const std::string& value : refused) {
             capture_options o;
             std::string error;
@@ -288,32 +287,32 @@ TEST(Command, RefusesWithAClearMessage)
     } cases[] = {
         {{"--bogus"}, "", 2, "capture: unknown option \"--bogus\" (see capture --help)\n"},
         {{"--still", after_last, "--out-dir", out}, "", 2,
-         "capture: --still: \"" + after_last + "\" is not a clock reading from 0 to " + last +
-             " ms (see capture --help)\n"},
+            "capture: --still: \"" + after_last + "\" is not a clock reading from 0 to " + last
+                + " ms (see capture --help)\n"},
         {{"--out", out + "/a.mp4", "--out", out + "/b.mp4"}, "", 2,
-         "capture: --out is given twice: it takes one file (see capture --help)\n"},
+            "capture: --out is given twice: it takes one file (see capture --help)\n"},
         {{"--crf", "+5"}, "", 2, "capture: --crf: \"+5\" is not a whole number from 1 to 51 (see capture --help)\n"},
         {{"--data", partial, "--png", out}, "", 1, "capture: " + partial + " lacks data/satan.png, data/paras.ogg"},
         {{"--data", out + "/none", "--png", out}, "", 1, "capture: " + out + "/none lacks font.png, data/cross.png"},
         {{"--data", fixture, "--png", fixture + "/font.png/frames"}, "", 1,
-         "capture: " + fixture + "/font.png/frames: cannot make the folder"},
+            "capture: " + fixture + "/font.png/frames: cannot make the folder"},
         {{"--data", fixture, "--still", "0", "--out-dir", fixture + "/font.png"}, "", 1,
-         "capture: " + fixture + "/font.png: cannot write there"},
+            "capture: " + fixture + "/font.png: cannot write there"},
         {{"--data", fixture, "--out", fixture + "/font.png/x.mp4"}, "", 1,
-         "capture: " + fixture + "/font.png/x.mp4: cannot write"},
+            "capture: " + fixture + "/font.png/x.mp4: cannot write"},
         {{"--data", fixture, "--out", out + "/x.mp4"}, "PATH=/nonexistent", 1,
-         "capture: the ffmpeg program is not on PATH"},
+            "capture: the ffmpeg program is not on PATH"},
         // Targets that could not be put in place once the run is over.
         {{"--data", fixture, "--out", out + "/x.mp4/"}, "", 1,
-         "capture: " + out + "/x.mp4/: cannot write: a file's name cannot end in /\n"},
+            "capture: " + out + "/x.mp4/: cannot write: a file's name cannot end in /\n"},
         {{"--data", fixture, "--lossless", out + "/x.mkv/"}, "", 1,
-         "capture: " + out + "/x.mkv/: cannot write: a file's name cannot end in /\n"},
+            "capture: " + out + "/x.mkv/: cannot write: a file's name cannot end in /\n"},
         {{"--data", fixture, "--png", out + "/frames"}, "", 1,
-         "capture: " + out + "/frames/frame-00500.png: cannot write: it is a folder\n"},
+            "capture: " + out + "/frames/frame-00500.png: cannot write: it is a folder\n"},
         {{"--data", fixture, "--png", out + "/wav", "--from", "40", "--until", "80"}, "", 1,
-         "capture: " + out + "/wav/sound.wav: cannot write: it is a folder\n"},
-        {{"--data", fixture, "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", out + "/stills"}, "",
-         1, "capture: " + out + "/stills/" + still_name(still_split) + ": cannot write: it is a folder\n"},
+            "capture: " + out + "/wav/sound.wav: cannot write: it is a folder\n"},
+        {{"--data", fixture, "--still", reading("hat-at-rest") + "," + reading("split"), "--out-dir", out + "/stills"},
+            "", 1, "capture: " + out + "/stills/" + still_name(still_split) + ": cannot write: it is a folder\n"},
     };
     for (auto& c : cases) {
         command_result r = capture_command(c.args, c.env);
@@ -373,8 +372,7 @@ static long capture_peak_mb(const std::vector<std::string>& args, const std::str
     }
     struct rusage used = {};
     int raw = 0;
-    while (wait4(pid, &raw, 0, &used) < 0 && errno == EINTR) {
-    }
+    while (wait4(pid, &raw, 0, &used) < 0 && errno == EINTR) {}
     status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return used.ru_maxrss / 1024;
 }
@@ -443,7 +441,7 @@ TEST(Command, PngSequenceCoversTheTimeline)
     EXPECT_TRUE(fs::exists(out + last_png));
     for (const std::string& name : pinned_frames())
         EXPECT_EQ(pixel_digest(read_still(out + "/" + frame_name(reading_at(name.c_str())))),
-                  golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name.c_str())))
+            golden_digest(CAPTURE_GOLDEN_FILE, reading_at(name.c_str())))
             << name;
     // The run's length of 44100 Hz stereo 16-bit after a 44-byte header.
     EXPECT_EQ(fs::file_size(out + "/sound.wav"), 44u + run_length * 441 / 10 * 4);
@@ -454,7 +452,7 @@ TEST(Command, PngSequenceCoversTheTimeline)
     for (const std::string& name : pinned_frames()) {
         std::string bytes = slurp(out + "/" + frame_name(reading_at(name.c_str())));
         EXPECT_EQ(hex_digest(fnv1a(fnv1a_start, bytes.data(), bytes.size())),
-                  golden_output(CAPTURE_OUTPUTS_FILE, "png-" + name))
+            golden_output(CAPTURE_OUTPUTS_FILE, "png-" + name))
             << name;
     }
     // The WAV's header, byte for byte, for the run's length; its samples
@@ -468,8 +466,8 @@ TEST(Command, PngSequenceCoversTheTimeline)
             b += (char)(v >> (8 * i) & 0xFF);
         return b;
     };
-    std::string header = "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) + le(44100, 4) +
-                         le(44100 * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(data, 4);
+    std::string header = "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(2, 2) + le(44100, 4)
+        + le(44100 * 4, 4) + le(4, 2) + le(16, 2) + "data" + le(data, 4);
     ASSERT_EQ(wav.size(), 44u + data);
     EXPECT_EQ(wav.substr(0, 44), header);
     size_t sounding = pinned_sound_ms * 441 / 10 * 4;
@@ -479,7 +477,8 @@ TEST(Command, PngSequenceCoversTheTimeline)
     for (int i = 1; i < scene_count; i++)
         for (const data_file& d : data_table)
             if (d.kind == sound_file && strcmp(d.scene, scene_table[i].name) == 0)
-                quiet_end = std::min(quiet_end, 44 + (size_t)(first_frame_past(scene_table[i].after) + 40) * 441 / 10 * 4);
+                quiet_end =
+                    std::min(quiet_end, 44 + (size_t)(first_frame_past(scene_table[i].after) + 40) * 441 / 10 * 4);
     EXPECT_GE(wav.find_first_not_of('\0', 44 + sounding), quiet_end) << "silence after the opening's sounds";
     fs::remove_all(out);
 }
@@ -503,17 +502,15 @@ static std::string stretch_pngs(const std::string& data)
     std::string dir = scratch("stretch") + "/frames";
     command_result r = capture_command(with_stretch({"--data", data, "--png", dir}));
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: " + std::to_string(stretch_frames) + " frames and sound.wav"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("capture: " + std::to_string(stretch_frames) + " frames and sound.wav"), std::string::npos)
+        << r.err;
     return dir;
 }
 
 // The test command installs ffmpeg: without it the video tests fail.
 static const char ffmpeg_missing[] = "ffmpeg or ffprobe is not on PATH (tools/install-deps.sh test installs them)";
 
-static bool have_ffmpeg()
-{
-    return system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0;
-}
+static bool have_ffmpeg() { return system("command -v ffmpeg >/dev/null && command -v ffprobe >/dev/null") == 0; }
 
 // x264's settings as the stream records them (the text after "options: "
 // in its first frame's user data), "" when there are none.
@@ -544,31 +541,34 @@ TEST(Video, ShareFileIsTaggedAndTheSameEachRun)
     std::string out = scratch("mp4"), mp4 = out + "/x.mp4", again = out + "/again.mp4";
     command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--out", mp4}));
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("capture: " + std::to_string(stretch_frames) + " frames with sound in " + mp4), std::string::npos)
+    EXPECT_NE(
+        r.err.find("capture: " + std::to_string(stretch_frames) + " frames with sound in " + mp4), std::string::npos)
         << r.err;
-    command_result probe = shell("ffprobe -v error -show_entries stream=codec_name,profile,width,height,pix_fmt,"
-                                 "color_space,color_primaries,color_transfer,color_range,nb_frames "
-                                 "-of compact=p=0 '" + mp4 + "'");
+    command_result probe = shell(
+        "ffprobe -v error -show_entries stream=codec_name,profile,width,height,pix_fmt,"
+        "color_space,color_primaries,color_transfer,color_range,nb_frames "
+        "-of compact=p=0 '"
+        + mp4 + "'");
     // AAC's frames of 1024 samples, and the one the encoder primes with.
     const int aac_frames = (int)((stretch_frames * 40 * 441 / 10 + 1023) / 1024 + 1);
     EXPECT_EQ(probe.out,
-              "codec_name=h264|profile=High|width=1600|height=1200|pix_fmt=yuv420p|color_range=tv|"
-              "color_space=bt709|color_transfer=bt709|color_primaries=bt709|nb_frames=" +
-                  std::to_string(stretch_frames) + "\n" + "codec_name=aac|profile=LC|nb_frames=" +
-                  std::to_string(aac_frames) + "\n")
+        "codec_name=h264|profile=High|width=1600|height=1200|pix_fmt=yuv420p|color_range=tv|"
+        "color_space=bt709|color_transfer=bt709|color_primaries=bt709|nb_frames="
+            + std::to_string(stretch_frames) + "\n"
+            + "codec_name=aac|profile=LC|nb_frames=" + std::to_string(aac_frames) + "\n")
         << probe.err;
     // The moov atom before the media data, so a player starts before the end.
     std::string bytes = slurp(mp4);
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
     EXPECT_EQ(x264_settings(bytes),
-              "cabac=1 ref=1 deblock=1:0:0 analyse=0x3:0x113 me=hex subme=2 psy=1 psy_rd=1.00:0.00 mixed_ref=0 "
-              "me_range=16 chroma_me=1 trellis=0 8x8dct=1 cqm=0 deadzone=21,11 fast_pskip=1 chroma_qp_offset=0 "
-              "threads=3 lookahead_threads=1 sliced_threads=0 nr=0 decimate=1 interlaced=0 bluray_compat=0 "
-              "constrained_intra=0 bframes=3 b_pyramid=2 b_adapt=1 b_bias=0 direct=1 weightb=1 open_gop=0 "
-              "weightp=1 keyint=250 keyint_min=25 scenecut=40 intra_refresh=0 rc_lookahead=10 rc=crf mbtree=1 "
-              "crf=12.0 qcomp=0.60 qpmin=0 qpmax=69 qpstep=4 ip_ratio=1.40 aq=1:1.00");
+        "cabac=1 ref=1 deblock=1:0:0 analyse=0x3:0x113 me=hex subme=2 psy=1 psy_rd=1.00:0.00 mixed_ref=0 "
+        "me_range=16 chroma_me=1 trellis=0 8x8dct=1 cqm=0 deadzone=21,11 fast_pskip=1 chroma_qp_offset=0 "
+        "threads=3 lookahead_threads=1 sliced_threads=0 nr=0 decimate=1 interlaced=0 bluray_compat=0 "
+        "constrained_intra=0 bframes=3 b_pyramid=2 b_adapt=1 b_bias=0 direct=1 weightb=1 open_gop=0 "
+        "weightp=1 keyint=250 keyint_min=25 scenecut=40 intra_refresh=0 rc_lookahead=10 rc=crf mbtree=1 "
+        "crf=12.0 qcomp=0.60 qpmin=0 qpmax=69 qpstep=4 ip_ratio=1.40 aq=1:1.00");
     EXPECT_EQ(md5_of("-i '" + mp4 + "'", "-map 0:a -c:a pcm_s16le"),
-              "MD5=" + golden_output(CAPTURE_OUTPUTS_FILE, "mp4-audio") + "\n");
+        "MD5=" + golden_output(CAPTURE_OUTPUTS_FILE, "mp4-audio") + "\n");
     r = capture_command(with_stretch({"--data", fixture_dir(), "--out", again}));
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(slurp(again) == bytes) << "two encodes of the same frames differ";
@@ -580,11 +580,13 @@ TEST(Video, ScaleAndCrfReachTheEncoder)
 {
     ASSERT_TRUE(have_ffmpeg()) << ffmpeg_missing;
     std::string out = scratch("mp4"), mp4 = out + "/x.mp4";
-    command_result r = capture_command({"--data", fixture_dir(), "--out", mp4, "--scale", "1", "--crf", "30",
-                                        "--from", reading("circles"), "--until", std::to_string(still_circles + 400)});
+    command_result r = capture_command({"--data", fixture_dir(), "--out", mp4, "--scale", "1", "--crf", "30", "--from",
+        reading("circles"), "--until", std::to_string(still_circles + 400)});
     ASSERT_EQ(r.status, 0) << r.err;
-    command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=width,height,nb_frames "
-                                 "-of compact=p=0 '" + mp4 + "'");
+    command_result probe = shell(
+        "ffprobe -v error -select_streams v -show_entries stream=width,height,nb_frames "
+        "-of compact=p=0 '"
+        + mp4 + "'");
     EXPECT_EQ(probe.out, "width=800|height=600|nb_frames=11\n") << probe.err;
     EXPECT_NE(slurp(mp4).find("crf=30.0"), std::string::npos) << "x264's settings, kept in the stream";
     fs::remove_all(out);
@@ -597,12 +599,12 @@ TEST(Video, LosslessDecodesToTheFramesAndTheTrack)
     std::string out = scratch("mkv"), mkv = out + "/x.mkv", pngs = stretch_pngs(fixture_dir());
     command_result r = capture_command(with_stretch({"--data", fixture_dir(), "--lossless", mkv}));
     ASSERT_EQ(r.status, 0) << r.err;
-    std::string frames = "-framerate 25 -start_number " + std::to_string(stretch_first) + " -i '" + pngs +
-                         "/frame-%05d.png'";
+    std::string frames =
+        "-framerate 25 -start_number " + std::to_string(stretch_first) + " -i '" + pngs + "/frame-%05d.png'";
     std::string want = md5_of(frames, "-pix_fmt rgb24");
     EXPECT_EQ(md5_of("-i '" + mkv + "'", "-map 0:v -pix_fmt rgb24"), want);
-    EXPECT_EQ(md5_of("-i '" + mkv + "'", "-map 0:a -c:a pcm_s16le"),
-              md5_of("-i '" + pngs + "/sound.wav'", "-c:a pcm_s16le"));
+    EXPECT_EQ(
+        md5_of("-i '" + mkv + "'", "-map 0:a -c:a pcm_s16le"), md5_of("-i '" + pngs + "/sound.wav'", "-c:a pcm_s16le"));
     fs::remove_all(fs::path(pngs).parent_path());
     command_result count = shell("ffmpeg -v error -i '" + mkv + "' -map 0:v -f framemd5 - | grep -vc '^#'");
     EXPECT_EQ(count.out, std::to_string(stretch_frames) + "\n");
@@ -627,7 +629,8 @@ TEST(Video, ShareFileMeetsTheQualityGoals)
     int at = 0;
     const char* line = strstr(q.out.c_str(), "worst ");
     ASSERT_TRUE(line && sscanf(line, "worst %lf dB (frame %d), average %lf dB", &worst, &at, &average) == 3) << q.out;
-    EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(stretch_frames) + " frames"), std::string::npos) << q.out;
+    EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(stretch_frames) + " frames"), std::string::npos)
+        << q.out;
     EXPECT_GE(worst, 40.0) << q.out;
     EXPECT_GE(average, 44.0) << q.out;
     fs::remove_all(out);
@@ -654,7 +657,7 @@ TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
     } cases[] = {
         {{"--size", "1920x1080", "--fps", "50"}, video_from, "High", "yuv420p", 40.5, 41.0},
         {{"--size", "1920x1080", "--fps", "50", "--chroma", "444", "--crf", "6"}, video_until - 1000,
-         "High 4:4:4 Predictive", "yuv444p", 40.5, 41.5},
+            "High 4:4:4 Predictive", "yuv444p", 40.5, 41.5},
     };
     for (auto& c : cases) {
         std::string line;
@@ -673,32 +676,35 @@ TEST(Video, PartyFileIsSizedTimedAndScaledSharp)
         video.insert(video.end(), c.options.begin(), c.options.end());
         r = capture_command(over(video));
         ASSERT_EQ(r.status, 0) << r.err;
-        command_result probe = shell("ffprobe -v error -select_streams v -show_entries stream=codec_name,profile,"
-                                     "width,height,pix_fmt,color_space,color_primaries,color_transfer,color_range,"
-                                     "r_frame_rate,nb_frames -of compact=p=0 '" + mp4 + "'");
+        command_result probe = shell(
+            "ffprobe -v error -select_streams v -show_entries stream=codec_name,profile,"
+            "width,height,pix_fmt,color_space,color_primaries,color_transfer,color_range,"
+            "r_frame_rate,nb_frames -of compact=p=0 '"
+            + mp4 + "'");
         EXPECT_EQ(probe.out, "codec_name=h264|profile=" + c.profile + "|width=1920|height=1080|pix_fmt=" + c.pix_fmt +
                                  "|color_range=tv|color_space=bt709|color_transfer=bt709|color_primaries=bt709|"
                                  "r_frame_rate=50/1|nb_frames=" + std::to_string(2 * frames) + "\n")
             << probe.err;
         // (Its first frame carries side data, an empty field and line of its own.)
-        command_result times = shell("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 '" +
-                                     mp4 + "' | cut -d, -f1 | grep .");
+        command_result times = shell("ffprobe -v error -select_streams v -show_entries frame=pts_time -of csv=p=0 '"
+            + mp4 + "' | cut -d, -f1 | grep .");
         std::string want;
         char at[32];
         for (int i = 0; i < 2 * frames; i++)
             snprintf(at, sizeof at, "%.6f\n", i * 0.02), want += at;
         EXPECT_EQ(times.out, want) << "every frame 20 ms after the one before";
-        command_result q =
-            shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(first));
+        command_result q = shell("'" VIDEO_QUALITY_PATH "' '" + mp4 + "' '" + pngs + "' " + std::to_string(first));
         ASSERT_EQ(q.status, 0) << q.err;
         EXPECT_NE(q.out.find("1920x1080 (the picture 1440x1080+240+0 against the ideal, the bars' brightest level "),
-                  std::string::npos) << q.out;
+            std::string::npos)
+            << q.out;
         int bars = 255;
         const char* bar = strstr(q.out.c_str(), "brightest level ");
         ASSERT_TRUE(bar && sscanf(bar, "brightest level %d", &bars) == 1) << q.out;
         EXPECT_LE(bars, 8) << "the bars are black but for the encoder's ringing: " << q.out;
         EXPECT_NE(q.out.find("bt709 limited range, " + std::to_string(2 * frames) + " frames at 50 a second"),
-                  std::string::npos) << q.out;
+            std::string::npos)
+            << q.out;
         double worst = 0, average = 0;
         int worst_at = 0;
         const char* found = strstr(q.out.c_str(), "worst ");
@@ -718,7 +724,6 @@ static void put_file(const std::string& path, const std::string& bytes, bool exe
     if (executable)
         fs::permissions(path, fs::perms::owner_all);
 }
-
 
 // A folder with an `ffmpeg` script to put first on PATH.
 static std::string fake_ffmpeg(const std::string& script)
@@ -766,8 +771,8 @@ static bool wait_for(const std::function<bool()>& ready)
 static int end_of(running_capture& c, std::string* err = nullptr)
 {
     int status = 0;
-    bool ended = wait_for([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; }) ||
-                 wait_for([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; });
+    bool ended = wait_for([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; })
+        || wait_for([&] { return waitpid(c.pid, &status, WNOHANG) == c.pid; });
     if (!ended) {
         kill(c.pid, SIGKILL);
         waitpid(c.pid, &status, 0);
@@ -800,30 +805,32 @@ TEST(Output, FailedVideoKeepsTheEarlierFile)
         std::string reason; // after "ffmpeg could not write it: "
         bool run_ends_early;
     } cases[] = {
-        {"ffmpeg exits at once, saying why",
-         "echo partial >\"$last\"; echo 'fake ffmpeg: no codec here' >&2; exit 1", "no codec here", true},
+        {"ffmpeg exits at once, saying why", "echo partial >\"$last\"; echo 'fake ffmpeg: no codec here' >&2; exit 1",
+            "no codec here", true},
         {"ffmpeg exits at once, silent", "exit 1", "it stopped taking frames", true},
         // What ffmpeg does when the disk fills: it says so and stops reading,
         // waiting for more sound, without exiting.
         {"ffmpeg says it cannot write, then waits",
-         "echo $$ >\"${0%/*}/pid\"; echo 'av_interleaved_write_frame(): No space left on device' >&2; exec sleep 600",
-         "No space left on device", true},
+            "echo $$ >\"${0%/*}/pid\"; echo 'av_interleaved_write_frame(): No space left on device' >&2; exec sleep "
+            "600",
+            "No space left on device", true},
         {"ffmpeg takes everything, then exits silently with status 1",
-         "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1", "it exited with status 1",
-         false},
+            "cat <&3 >/dev/null & cat >/dev/null; wait; echo partial >\"$last\"; exit 1", "it exited with status 1",
+            false},
         {"ffmpeg takes everything, says why, and exits with status 0",
-         "cat <&3 >/dev/null & cat >/dev/null; wait; echo 'Error writing trailer of x: Disk quota exceeded' >&2",
-         "Disk quota exceeded", false},
+            "cat <&3 >/dev/null & cat >/dev/null; wait; echo 'Error writing trailer of x: Disk quota exceeded' >&2",
+            "Disk quota exceeded", false},
     };
     for (auto& c : cases) {
         std::string ffmpeg = fake_ffmpeg(c.script), out = scratch("video");
         put_file(out + "/x.mp4", "earlier");
-        command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"},
-                                           "PATH='" + ffmpeg + "':\"$PATH\" timeout 120");
+        command_result r = capture_command(
+            {"--data", fixture_dir(), "--out", out + "/x.mp4"}, "PATH='" + ffmpeg + "':\"$PATH\" timeout 120");
         EXPECT_EQ(r.status, 1) << c.what << "\n" << r.err;
         std::string line = "capture: " + out + "/x.mp4: ffmpeg could not write it: " + c.reason + "\n";
         EXPECT_TRUE(r.err.size() >= line.size() && r.err.compare(r.err.size() - line.size(), line.size(), line) == 0)
-            << c.what << "\n" << r.err;
+            << c.what << "\n"
+            << r.err;
         if (c.run_ends_early) {
             EXPECT_EQ(r.out, "") << c.what;
         }
@@ -867,11 +874,12 @@ TEST(Output, FullDiskEndsTheCaptureAtOnce)
         {{"--out", "DISK/x.mp4"}, {"x.mp4"}, "capture: DISK/x.mp4: ffmpeg could not write it", full},
         {{"--lossless", "DISK/x.mkv"}, {"x.mkv"}, "capture: DISK/x.mkv: ffmpeg could not write it", full},
         {{"--png", "DISK/frames"}, {"frames/frame-00000.png", "frames/sound.wav"}, "capture: DISK/frames/frame-",
-         ".png: cannot write" + full},
-        {{"--still", reading("hat-at-rest") + "," + reading("split") + "," + reading("circles") + "," + reading("dissolve"),
-          "--out-dir", "DISK/stills"},
-         {"stills/" + still_name(reading_at("hat-at-rest"))},
-         "capture: DISK/stills/still-", ".png: cannot write" + full},
+            ".png: cannot write" + full},
+        {{"--still",
+             reading("hat-at-rest") + "," + reading("split") + "," + reading("circles") + "," + reading("dissolve"),
+             "--out-dir", "DISK/stills"},
+            {"stills/" + still_name(reading_at("hat-at-rest"))}, "capture: DISK/stills/still-",
+            ".png: cannot write" + full},
     };
     for (auto& c : cases) {
         std::string io = scratch("full"), disk = io + "/disk";
@@ -894,16 +902,19 @@ TEST(Output, FullDiskEndsTheCaptureAtOnce)
         put_file(io + "/script.sh", script);
         command_result r = shell("unshare --user --map-root-user --mount sh '" + io + "/script.sh'");
         std::string what = c.args[0];
-        ASSERT_EQ(r.status, 0) << what << ": no small filesystem of the test's own (unshare --user "
-                                          "--map-root-user --mount, then mount -t tmpfs): " << r.err;
+        ASSERT_EQ(r.status, 0) << what
+                               << ": no small filesystem of the test's own (unshare --user "
+                                  "--map-root-user --mount, then mount -t tmpfs): "
+                               << r.err;
         std::string err = slurp(io + "/err");
         EXPECT_EQ(slurp(io + "/status"), "1\n") << what << "\n" << err;
         size_t last = err.rfind('\n', err.size() - 2);
         std::string line = err.substr(last == std::string::npos ? 0 : last + 1);
         std::string starts = on_disk(c.line_starts);
-        EXPECT_TRUE(line.rfind(starts, 0) == 0 && line.size() >= c.line_ends.size() &&
-                    line.compare(line.size() - c.line_ends.size(), c.line_ends.size(), c.line_ends) == 0)
-            << what << ": the last line is not " << starts << "..." << c.line_ends << "\n" << err;
+        EXPECT_TRUE(line.rfind(starts, 0) == 0 && line.size() >= c.line_ends.size()
+            && line.compare(line.size() - c.line_ends.size(), c.line_ends.size(), c.line_ends) == 0)
+            << what << ": the last line is not " << starts << "..." << c.line_ends << "\n"
+            << err;
         std::string listing;
         for (const std::string& f : c.earlier)
             listing += f + "\n";
@@ -931,9 +942,10 @@ TEST(Output, FfmpegKeepsTheUsersLibraryTunables)
     };
     for (auto& c : cases) {
         std::string out = scratch("video");
-        std::string ffmpeg = fake_ffmpeg("echo \"$GLIBC_TUNABLES\" >'" + out + "/seen'; cat <&3 >/dev/null & cat >/dev/null; wait; : >\"$last\"");
+        std::string ffmpeg = fake_ffmpeg(
+            "echo \"$GLIBC_TUNABLES\" >'" + out + "/seen'; cat <&3 >/dev/null & cat >/dev/null; wait; : >\"$last\"");
         command_result r = capture_command({"--data", fixture_dir(), "--out", out + "/x.mp4"},
-                                           std::string(c.env) + " PATH='" + ffmpeg + "':\"$PATH\"");
+            std::string(c.env) + " PATH='" + ffmpeg + "':\"$PATH\"");
         EXPECT_EQ(r.status, 0) << c.env << "\n" << r.err;
         EXPECT_EQ(slurp(out + "/seen"), c.seen) << c.env;
         fs::remove_all(ffmpeg);
@@ -964,23 +976,22 @@ TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
         std::function<bool(const std::string& dir, const std::string& err)> started;
     } cases[] = {
         {"MP4, SIGINT", SIGINT, {"--out"}, "x.mp4", {"x.mp4"},
-         [](const std::string& dir, const std::string&) {
-             std::string temp = temporary_of(dir, "x.mp4");
-             return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
-         }},
+            [](const std::string& dir, const std::string&) {
+                std::string temp = temporary_of(dir, "x.mp4");
+                return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
+            }},
         {"MP4, SIGTERM", SIGTERM, {"--out"}, "x.mp4", {"x.mp4"},
-         [](const std::string& dir, const std::string&) {
-             std::string temp = temporary_of(dir, "x.mp4");
-             return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
-         }},
-        {"PNG frames", SIGINT, {"--png-level", "9", "--png"}, "frames",
-         {"frames/frame-00000.png", "frames/sound.wav"},
-         [](const std::string& dir, const std::string&) {
-             std::string temp = temporary_of(dir, "frames");
-             return !temp.empty() && fs::exists(temp + "/frame-00001.png");
-         }},
+            [](const std::string& dir, const std::string&) {
+                std::string temp = temporary_of(dir, "x.mp4");
+                return !temp.empty() && slurp(temp).find('\n') != std::string::npos;
+            }},
+        {"PNG frames", SIGINT, {"--png-level", "9", "--png"}, "frames", {"frames/frame-00000.png", "frames/sound.wav"},
+            [](const std::string& dir, const std::string&) {
+                std::string temp = temporary_of(dir, "frames");
+                return !temp.empty() && fs::exists(temp + "/frame-00001.png");
+            }},
         {"stills", SIGINT, {"--still", readings, "--out-dir"}, "stills", {first_still},
-         [](const std::string&, const std::string& err) { return err.find("capture: frame") != std::string::npos; }},
+            [](const std::string&, const std::string& err) { return err.find("capture: frame") != std::string::npos; }},
     };
     for (auto& c : cases) {
         std::string dir = scratch("interrupted"), target = dir + "/" + c.target;
@@ -999,8 +1010,8 @@ TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
         kill(run.pid, c.sig);
         std::string err;
         EXPECT_EQ(end_of(run, &err), 128 + c.sig) << c.what << "\n" << err;
-        EXPECT_NE(err.find("capture: interrupted; " + target + " left as it was"), std::string::npos)
-            << c.what << "\n" << err;
+        EXPECT_NE(err.find("capture: interrupted; " + target + " left as it was"), std::string::npos) << c.what << "\n"
+                                                                                                      << err;
         EXPECT_EQ(names_in(dir), std::vector<std::string>{c.target}) << c.what;
         for (const std::string& f : c.earlier)
             EXPECT_EQ(slurp(dir + "/" + f), "earlier") << c.what << ": " << f;
@@ -1019,7 +1030,8 @@ TEST(Output, InterruptedCaptureKeepsTheEarlierOutput)
 // replaced keeps the others as they were.
 TEST(Output, StillsAreWrittenAllOrNone)
 {
-    std::string out = scratch("stills"), at_rest = still_name(reading_at("hat-at-rest")), split = still_name(still_split);
+    std::string out = scratch("stills"), at_rest = still_name(reading_at("hat-at-rest")),
+                split = still_name(still_split);
     put_file(out + "/" + at_rest, "earlier");
     fs::create_directories(out + "/" + split);
     command_result r = capture_command(

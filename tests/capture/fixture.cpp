@@ -44,27 +44,31 @@ static const std::vector<pattern>& patterns()
         // Glyph slots 27 rows apart; the words are rendered but never shown.
         {font_path, 60, 27 * 26, [](int x, int y) { return (x + y) % 5 ? 0u : 0xFFFFFFu; }},
         // Red across, green down, a blue frame: the halves and their mirror show.
-        {cross_path, 200, 300, [](int x, int y) {
-            bool frame = x < 6 || y < 6 || x > 193 || y > 293;
-            return frame ? 0x0000FFu : (Uint32)(x * 255 / 199) << 16 | (Uint32)(y * 255 / 299) << 8 | 0x40u;
-        }},
+        {cross_path, 200, 300,
+            [](int x, int y) {
+                bool frame = x < 6 || y < 6 || x > 193 || y > 293;
+                return frame ? 0x0000FFu : (Uint32)(x * 255 / 199) << 16 | (Uint32)(y * 255 / 299) << 8 | 0x40u;
+            }},
         // White is keyed out: a striped band in the middle, teeth at its edges.
-        {zipper_path, 800, 600, [](int x, int y) {
-            if (x < 340 - (y / 8 % 2) * 10 || x > 460 + (y / 8 % 2) * 10)
-                return 0xFFFFFFu;
-            return (y / 16) % 2 ? 0xC0A000u : 0x604000u;
-        }},
+        {zipper_path, 800, 600,
+            [](int x, int y) {
+                if (x < 340 - (y / 8 % 2) * 10 || x > 460 + (y / 8 % 2) * 10)
+                    return 0xFFFFFFu;
+                return (y / 16) % 2 ? 0xC0A000u : 0x604000u;
+            }},
         // Hue moves down the long picture, so the scroll shows; a checker wobbles.
-        {pitkahatti_path, 800, 3200, [](int x, int y) {
-            Uint32 r = y * 255 / 3199, b = x * 255 / 799, g = ((x / 40 + y / 40) % 2) * 160;
-            return r << 16 | g << 8 | b;
-        }},
+        {pitkahatti_path, 800, 3200,
+            [](int x, int y) {
+                Uint32 r = y * 255 / 3199, b = x * 255 / 799, g = ((x / 40 + y / 40) % 2) * 160;
+                return r << 16 | g << 8 | b;
+            }},
         // Never black (the key) but for a dark hole in the middle.
-        {tausta_path, 800, 600, [](int x, int y) {
-            if ((x - 400) * (x - 400) + (y - 300) * (y - 300) < 30 * 30)
-                return 0u;
-            return (Uint32)((x ^ y) & 0xFF) << 16 | (Uint32)(x * 255 / 799) << 8 | (Uint32)(y * 255 / 599 | 1);
-        }},
+        {tausta_path, 800, 600,
+            [](int x, int y) {
+                if ((x - 400) * (x - 400) + (y - 300) * (y - 300) < 30 * 30)
+                    return 0u;
+                return (Uint32)((x ^ y) & 0xFF) << 16 | (Uint32)(x * 255 / 799) << 8 | (Uint32)(y * 255 / 599 | 1);
+            }},
         // Green with white (keyed) diagonal stripes.
         {satan_path, 300, 200, [](int x, int y) { return (x + y) / 10 % 2 ? 0x00C000u : 0xFFFFFFu; }},
     };
@@ -103,7 +107,6 @@ void write_fixture(const std::string& dir)
         picture(path, p.w, p.h, p.pixel);
     }
 }
-
 
 namespace {
 struct fixture_folder {

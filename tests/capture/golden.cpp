@@ -13,7 +13,9 @@ std::vector<phase> golden_phases()
     std::vector<phase> phases;
     for (const named_reading& r : golden_stills) {
         // A scene's last frame is named after it; the run's is "last-frame".
-        std::string name = !r.scene_last ? r.name : r.at == last_frame ? "last-frame" : std::string(r.name) + "-last-frame";
+        std::string name = !r.scene_last ? r.name
+            : r.at == last_frame         ? "last-frame"
+                                         : std::string(r.name) + "-last-frame";
         phases.push_back({name, r.at});
     }
     return phases;
@@ -34,7 +36,8 @@ std::map<Uint32, Uint64> read_golden(const std::string& path)
 
 std::string golden_text(const std::vector<phase>& phases, const std::vector<still>& stills)
 {
-    std::string text = "# clock-ms fnv1a-64-of-pixel-bytes phase (regenerate: cmake --build BUILD --target regenerate)\n";
+    std::string text =
+        "# clock-ms fnv1a-64-of-pixel-bytes phase (regenerate: cmake --build BUILD --target regenerate)\n";
     for (size_t i = 0; i < stills.size() && i < phases.size(); i++) {
         char line[80];
         snprintf(line, sizeof line, "%u %016" PRIx64 " ", (unsigned)stills[i].at, pixel_digest(stills[i]));
@@ -93,7 +96,9 @@ std::string hex_digest(Uint64 digest)
 
 std::string golden_outputs_text(const std::map<std::string, std::string>& digests)
 {
-    std::string text = "# name digest: the capture's outputs on the fixture, byte for byte (regenerate: cmake --build BUILD --target regenerate)\n";
+    std::string text =
+        "# name digest: the capture's outputs on the fixture, byte for byte (regenerate: cmake --build BUILD --target "
+        "regenerate)\n";
     for (const auto& [name, digest] : digests)
         text += name + " " + digest + "\n";
     return text;

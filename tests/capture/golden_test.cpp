@@ -8,9 +8,9 @@
 // CAPTURE_GOLDEN_PNG=DIR writes the stills for a look.
 #include "fixture.h"
 #include "golden.h"
+#include "timeline.h"
 #include "tools/capture/run.h"
 #include "tools/capture/stills.h"
-#include "timeline.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,7 @@
 #include <cstdlib>
 #include <map>
 
-static std::map<Uint32, Uint64> read_golden()
-{
-    return read_golden(CAPTURE_GOLDEN_FILE);
-}
+static std::map<Uint32, Uint64> read_golden() { return read_golden(CAPTURE_GOLDEN_FILE); }
 
 static std::vector<still> render(const std::vector<Uint32>& at, long seed)
 {
@@ -49,20 +46,19 @@ TEST(Golden, EveryPhaseMatchesItsDigest)
     if (const char* dir = getenv("CAPTURE_GOLDEN_PNG"))
         for (const still& s : stills) {
             std::string error;
-            EXPECT_TRUE(save_still(std::string(dir) + "/golden-" + std::to_string(s.at) + ".png", s, error))
-                << error;
+            EXPECT_TRUE(save_still(std::string(dir) + "/golden-" + std::to_string(s.at) + ".png", s, error)) << error;
         }
 
     std::map<Uint32, Uint64> golden = read_golden();
-    ASSERT_EQ(golden.size(), phases.size()) << CAPTURE_GOLDEN_FILE << " holds other readings than the timeline's golden ones";
+    ASSERT_EQ(golden.size(), phases.size())
+        << CAPTURE_GOLDEN_FILE << " holds other readings than the timeline's golden ones";
     for (size_t i = 0; i < stills.size(); i++) {
         const phase& p = phases[i];
         ASSERT_EQ(stills[i].pixels.size(), 800u * 600u) << p.name;
         // Whatever the digests say: nothing is drawn before 2 s, something after.
         EXPECT_EQ(all_black(stills[i]), p.at <= opening_after) << p.name;
         ASSERT_TRUE(golden.count(p.at)) << p.name << ": no digest in " << CAPTURE_GOLDEN_FILE;
-        EXPECT_EQ(pixel_digest(stills[i]), golden[p.at])
-            << p.name << " at " << p.at << " ms: the frame has changed";
+        EXPECT_EQ(pixel_digest(stills[i]), golden[p.at]) << p.name << " at " << p.at << " ms: the frame has changed";
     }
 }
 
@@ -71,9 +67,8 @@ TEST(Golden, EverySceneHasAPhase)
 {
     const std::vector<phase> phases = golden_phases();
     for (int i = 0; i < scene_timing_count; i++) {
-        bool inside = std::any_of(phases.begin(), phases.end(), [&](const phase& p) {
-            return p.at > scene_start(i) && p.at < scene_start(i + 1);
-        });
+        bool inside = std::any_of(phases.begin(), phases.end(),
+            [&](const phase& p) { return p.at > scene_start(i) && p.at < scene_start(i + 1); });
         EXPECT_TRUE(inside) << scene_timings[i].name;
     }
     ASSERT_FALSE(phases.empty());

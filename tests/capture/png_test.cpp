@@ -30,12 +30,11 @@ TEST(Png, LibpngErrorsComeBackAsTheirReason)
         const char* mode; // how the file is opened: "rb" refuses every write
         const char* reason;
     } cases[] = {
-        {"no width", {0, 4, PNG_COLOR_TYPE_GRAY, 8, NULL, 0, -1, -1, grey_ramp, NULL}, "wb",
-         "Invalid IHDR data"},
+        {"no width", {0, 4, PNG_COLOR_TYPE_GRAY, 8, NULL, 0, -1, -1, grey_ramp, NULL}, "wb", "Invalid IHDR data"},
         {"palette of 16 bits", {4, 4, PNG_COLOR_TYPE_PALETTE, 16, NULL, 0, -1, -1, grey_ramp, NULL}, "wb",
-         "Invalid IHDR data"},
+            "Invalid IHDR data"},
         {"a file that takes no bytes", {4, 4, PNG_COLOR_TYPE_GRAY, 8, NULL, 0, -1, -1, grey_ramp, NULL}, "rb",
-         "Write Error"},
+            "Write Error"},
         {"a good one", {4, 4, PNG_COLOR_TYPE_GRAY, 8, NULL, 0, 9, -1, grey_ramp, NULL}, "wb", ""},
     };
     std::string path = testing::TempDir() + "png-test-" + std::to_string(getpid()) + ".png";
@@ -85,9 +84,9 @@ TEST(PngQueue, RepeatedFramesGetTheBytesCompressingGives)
         {"ab", 0},
         {"abab", 2},
         {"acac", 2},
-        {"aAa", 1},                    // the spare byte is in the pixels compared, not in the PNG
-        {"acdefghijklmnopqra", 0},     // 'a' has left the last 16 by then
-        {"acdefghijklmnopqa", 1},      // ... and here it is the 16th
+        {"aAa", 1},                // the spare byte is in the pixels compared, not in the PNG
+        {"acdefghijklmnopqra", 0}, // 'a' has left the last 16 by then
+        {"acdefghijklmnopqa", 1},  // ... and here it is the 16th
         {"", 0},
     };
     std::string dir = testing::TempDir() + "png-queue-" + std::to_string(getpid());

@@ -2,9 +2,9 @@
 // timing of the two sounds in a whole run on the fixture.
 #include "data_files.h"
 #include "fixture.h"
+#include "timeline.h"
 #include "tools/capture/run.h"
 #include "tools/capture/sound_track.h"
-#include "timeline.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -65,8 +65,8 @@ TEST(Mix, AddsClipsAndCuts)
 TEST(Mix, PiecesJoinIntoTheWholeTrack)
 {
     flat_chunk a(441, 30000, -30000), b(4410, 5000, -5000), c(300, -20000, 123);
-    std::vector<sound_start> starts = {{&a.chunk, 0}, {&b.chunk, 5}, {&c.chunk, 7}, {NULL, 9},
-                                       {&a.chunk, 95}, {&c.chunk, 140}};
+    std::vector<sound_start> starts = {
+        {&a.chunk, 0}, {&b.chunk, 5}, {&c.chunk, 7}, {NULL, 9}, {&a.chunk, 95}, {&c.chunk, 140}};
     for (Uint32 from : {0u, 5u}) {
         std::vector<Sint16> whole = mix_track(starts, from, 140);
         for (size_t step : {1, 7, 441, 1764, 5000}) {
@@ -131,9 +131,14 @@ TEST(Mix, WholeRunPutsBothSoundsAtTheirFrames)
         int offset; // frames from the reading's first frame
         Sint16 left, right;
     } expect[] = {
-        {0, 0, 20000, -20000},     {paras_at, -1, 20000, -20000}, {paras_at, 0, 32767, -20100},
-        {5000, -1, 32767, -20100}, {5000, 0, 20000, -100},    {6560, -1, 20000, -100},
-        {6560, 0, 0, 0},           {run_length, -1, 0, 0},
+        {0, 0, 20000, -20000},
+        {paras_at, -1, 20000, -20000},
+        {paras_at, 0, 32767, -20100},
+        {5000, -1, 32767, -20100},
+        {5000, 0, 20000, -100},
+        {6560, -1, 20000, -100},
+        {6560, 0, 0, 0},
+        {run_length, -1, 0, 0},
     };
     for (auto& e : expect) {
         size_t f = track_frame(e.ms, 0) + e.offset;

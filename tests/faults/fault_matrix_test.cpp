@@ -113,8 +113,14 @@ std::string read_file(const std::string& path)
 
 using change = std::function<void()>;
 
-change missing(const char* path) { return [=] { remove(path); }; }
-change empty(const char* path) { return [=] { write_file(path, ""); }; }
+change missing(const char* path)
+{
+    return [=] { remove(path); };
+}
+change empty(const char* path)
+{
+    return [=] { write_file(path, ""); };
+}
 change truncated(const char* path)
 {
     return [=] {
@@ -122,13 +128,25 @@ change truncated(const char* path)
         write_file(path, b.substr(0, b.size() / 2));
     };
 }
-change not_data(const char* path) { return [=] { write_file(path, "This is a text file, not data.\n"); }; }
+change not_data(const char* path)
+{
+    return [=] { write_file(path, "This is a text file, not data.\n"); };
+}
 // Sizes over the 64 megapixels a picture may have, refused from the header:
 // one pixel over, the largest size libpng accepts (4 TB of surface), and one
 // beyond libpng's limits.
-change just_over(const char* path) { return [=] { write_file(path, png_declaring(8193, 8192)); }; }
-change huge(const char* path) { return [=] { write_file(path, png_declaring(1000000, 1000000)); }; }
-change beyond_libpng(const char* path) { return [=] { write_file(path, png_declaring(0x7FFFFFFF, 0x7FFFFFFF)); }; }
+change just_over(const char* path)
+{
+    return [=] { write_file(path, png_declaring(8193, 8192)); };
+}
+change huge(const char* path)
+{
+    return [=] { write_file(path, png_declaring(1000000, 1000000)); };
+}
+change beyond_libpng(const char* path)
+{
+    return [=] { write_file(path, png_declaring(0x7FFFFFFF, 0x7FFFFFFF)); };
+}
 change sized(const char* path, int w, int h)
 {
     return [=] { write_picture(find_picture(path), w, h, png_kind::rgb); };
@@ -147,12 +165,18 @@ change kind(const char* path, png_kind k)
         write_picture(p, p.w, p.h, k);
     };
 }
-change aiff(const char* path) { return [=] { write_file(path, aiff_bytes(22050, 2, 6615)); }; }
+change aiff(const char* path)
+{
+    return [=] { write_file(path, aiff_bytes(22050, 2, 6615)); };
+}
 // Found by fuzz/fuzz_sound: AIFF files whose chunks end before the mixer has
 // found the two it needs, here one with a chunk that claims more bytes than
 // the file holds and one cut short after its COMM chunk. The mixer's AIFF
 // reader goes on looking past the end of the file for ever.
-change chunk_past_end(const char* path) { return [=] { write_file(path, aiff_chunk_past_end(22050, 2, 6615)); }; }
+change chunk_past_end(const char* path)
+{
+    return [=] { write_file(path, aiff_chunk_past_end(22050, 2, 6615)); };
+}
 change aiff_without_samples(const char* path)
 {
     return [=] { write_file(path, aiff_bytes(22050, 2, 6615).substr(0, 12 + 8 + 18)); };
@@ -161,16 +185,34 @@ change aiff_without_samples(const char* path)
 // samples (the mixer made up the rest and spent seconds converting it), and
 // with a block of silence after the end-of-data block (the mixer wrote it
 // past the end of its buffer). The program refuses the format.
-change voc(const char* path) { return [=] { write_file(path, voc_bytes(8000, 2400)); }; }
-change voc_claiming_more(const char* path) { return [=] { write_file(path, voc_claiming_16mb(8000, 100)); }; }
-change voc_silence_after(const char* path) { return [=] { write_file(path, voc_silence_after_end(8000, 100)); }; }
+change voc(const char* path)
+{
+    return [=] { write_file(path, voc_bytes(8000, 2400)); };
+}
+change voc_claiming_more(const char* path)
+{
+    return [=] { write_file(path, voc_claiming_16mb(8000, 100)); };
+}
+change voc_silence_after(const char* path)
+{
+    return [=] { write_file(path, voc_silence_after_end(8000, 100)); };
+}
 // Found by fuzz/fuzz_sound: an AIFF whose COMM chunk declares far more
 // samples than the file holds; the mixer allocates them all before it reads.
-change aiff_declaring(const char* path) { return [=] { write_file(path, aiff_declaring_more(22050, 2, 6615)); }; }
+change aiff_declaring(const char* path)
+{
+    return [=] { write_file(path, aiff_declaring_more(22050, 2, 6615)); };
+}
 // Found by fuzz/fuzz_sound: a WAV whose data chunk claims far more than the
 // file holds; SDL's reader allocated the claim. It plays what it holds.
-change wav_claiming(const char* path) { return [=] { write_file(path, wav_claiming_more(44100, 2, 16, 13230)); }; }
-change aiff_header_only(const char* path) { return [=] { write_file(path, "FORM8SVX"); }; }
+change wav_claiming(const char* path)
+{
+    return [=] { write_file(path, wav_claiming_more(44100, 2, 16, 13230)); };
+}
+change aiff_header_only(const char* path)
+{
+    return [=] { write_file(path, "FORM8SVX"); };
+}
 // Small files that declare long sounds: the mixer would decode and convert
 // them whole to its 44 100 Hz at start-up (8 KB of WAV at 1 Hz cost 1.5 GB),
 // so the program refuses any that plays longer than ten minutes.
@@ -180,7 +222,10 @@ change wav_lasting(const char* path, int seconds)
 }
 change wav_for_hours(const char* path) { return wav_lasting(path, 8000); }
 change wav_ten_minutes(const char* path) { return wav_lasting(path, 600); }
-change aiff_for_hours(const char* path) { return [=] { write_file(path, aiff_bytes(2, 1, 1400)); }; }
+change aiff_for_hours(const char* path)
+{
+    return [=] { write_file(path, aiff_bytes(2, 1, 1400)); };
+}
 // Ogg Vorbis of 800 frames at 8000 Hz declaring a rate of 1 Hz, and the same
 // whose last page declares 2^28 frames: the decoder the mixer sizes its
 // buffer by counts what the pages hold, so that one plays.
@@ -188,21 +233,27 @@ change ogg_declaring_hours(const char* path)
 {
     return [=] { write_file(path, ogg_declaring(ogg_bytes(8000, 800), 1u << 28)); };
 }
-change ogg_at_one_hertz(const char* path) { return [=] { write_file(path, ogg_at_rate(ogg_bytes(8000, 800), 1)); }; }
+change ogg_at_one_hertz(const char* path)
+{
+    return [=] { write_file(path, ogg_at_rate(ogg_bytes(8000, 800), 1)); };
+}
 // A 742-byte FLAC file declaring 100 samples and holding 204 800: the
 // mixer's reader wrote them past its buffer (a crash).
-change flac(const char* path) { return [=] { write_file(path, flac_declaring_fewer(100, 50)); }; }
+change flac(const char* path)
+{
+    return [=] { write_file(path, flac_declaring_fewer(100, 50)); };
+}
 
 struct fault_case {
     std::string name;
     change make;
     const char* driver_variable; // set to "no-such-driver" for the run
     int status;
-    std::string err;     // standard error, exactly
-    std::string said;    // standard output besides the frame report and "moi"
-    int plays;           // sounds started
-    std::string shown;   // pictures whose grey reached the screen
-    bool full = false;   // the whole timeline instead of a few frames of each phase
+    std::string err;           // standard error, exactly
+    std::string said;          // standard output besides the frame report and "moi"
+    int plays;                 // sounds started
+    std::string shown;         // pictures whose grey reached the screen
+    bool full = false;         // the whole timeline instead of a few frames of each phase
     bool memory_bound = false; // run with the address space held to what it needs
 };
 
@@ -431,8 +482,8 @@ std::vector<fault_case> matrix()
             // grey: an effect that makes one picture's grey out of another's
             // would fool every row that looks for it.
             bool full = f.make == missing;
-            cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0,
-                             cannot_load(p.path, reason), "", sound_starts, all_but(&p), full});
+            cases.push_back({row_name(p, f.name), f.make(p.path), nullptr, 0, cannot_load(p.path, reason), "",
+                sound_starts, all_but(&p), full});
         }
     }
     for (const picture& p : pictures)
@@ -444,7 +495,8 @@ std::vector<fault_case> matrix()
             std::string said;
             if (f.reason && s.says)
                 said = mix_says(f.reason + std::string(f.reason_names_file ? s.path : ""));
-            cases.push_back({s.name + f.name, f.make(s.path), nullptr, 0, "", said, sound_starts - (f.reason ? 1 : 0), all});
+            cases.push_back(
+                {s.name + f.name, f.make(s.path), nullptr, 0, "", said, sound_starts - (f.reason ? 1 : 0), all});
         }
     }
     for (const data_file& d : data_table) {
@@ -518,8 +570,8 @@ struct address_space_bound {
         if (f)
             fclose(f);
         if (!read || getrlimit(RLIMIT_AS, &was) != 0) {
-            ADD_FAILURE() << "cannot bound the address space: " << (read ? "getrlimit" : "/proc/self/statm")
-                          << ": " << strerror(errno);
+            ADD_FAILURE() << "cannot bound the address space: " << (read ? "getrlimit" : "/proc/self/statm") << ": "
+                          << strerror(errno);
             return;
         }
         rlimit bound = was;
@@ -557,7 +609,7 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
     if (c.driver_variable)
         setenv(c.driver_variable, "no-such-driver", 1);
 
-    unsigned seen = 0; // a bit per entry of `pictures`
+    unsigned seen = 0;                               // a bit per entry of `pictures`
     std::vector<Uint32> first_seen(pictures.size()); // the clock of each grey's first frame
     const std::vector<hop> hops = hop_list();
     size_t hop_index = 0;
@@ -628,7 +680,7 @@ TEST_P(Fault, SaysWhatFailedAndGoesOnOrEndsCleanly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, Fault, testing::ValuesIn(matrix()),
-                         [](const testing::TestParamInfo<fault_case>& i) { return i.param.name; });
+    [](const testing::TestParamInfo<fault_case>& i) { return i.param.name; });
 
 // Found by fuzz/fuzz_picture: a 2 x 2 grey picture whose tIME chunk claims
 // more bytes than the file holds. The image loader's reader ignores short

@@ -30,21 +30,32 @@ static void fill_row(void* ctx, int y, png_byte* p)
         Uint32 c = (*f.colour)(x, y);
         png_byte a = c >> 24, r = c >> 16, g = c >> 8, b = c;
         switch (f.kind) {
-        case png_kind::rgb: *p++ = r, *p++ = g, *p++ = b; break;
-        case png_kind::palette: *p++ = (png_byte)index_in(*f.palette, c); break;
-        case png_kind::grey: *p++ = r; break;
-        case png_kind::rgb16: *p++ = r, *p++ = r, *p++ = g, *p++ = g, *p++ = b, *p++ = b; break;
-        case png_kind::rgba: *p++ = r, *p++ = g, *p++ = b, *p++ = a; break;
-        case png_kind::grey_alpha: *p++ = r, *p++ = a; break;
+        case png_kind::rgb:
+            *p++ = r, *p++ = g, *p++ = b;
+            break;
+        case png_kind::palette:
+            *p++ = (png_byte)index_in(*f.palette, c);
+            break;
+        case png_kind::grey:
+            *p++ = r;
+            break;
+        case png_kind::rgb16:
+            *p++ = r, *p++ = r, *p++ = g, *p++ = g, *p++ = b, *p++ = b;
+            break;
+        case png_kind::rgba:
+            *p++ = r, *p++ = g, *p++ = b, *p++ = a;
+            break;
+        case png_kind::grey_alpha:
+            *p++ = r, *p++ = a;
+            break;
         }
     }
 }
 
-void write_png(const std::string& path, int w, int h, png_kind kind,
-               const std::function<Uint32(int, int)>& colour)
+void write_png(const std::string& path, int w, int h, png_kind kind, const std::function<Uint32(int, int)>& colour)
 {
-    static const int types[] = {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_GRAY,
-                                PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_GRAY_ALPHA};
+    static const int types[] = {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB,
+        PNG_COLOR_TYPE_RGB_ALPHA, PNG_COLOR_TYPE_GRAY_ALPHA};
     static const int channels[] = {3, 1, 1, 3, 4, 2};
     int k = (int)kind;
     int depth = kind == png_kind::rgb16 ? 16 : 8;
@@ -78,7 +89,10 @@ void write_png(const std::string& path, int w, int h, png_kind kind,
 std::string png_declaring(Uint32 w, Uint32 h)
 {
     std::string b = "\x89PNG\r\n\x1a\n";
-    auto u32 = [&](Uint32 v) { for (int i = 3; i >= 0; i--) b += char(v >> 8 * i); };
+    auto u32 = [&](Uint32 v) {
+        for (int i = 3; i >= 0; i--)
+            b += char(v >> 8 * i);
+    };
     auto chunk = [&](const char* type, const std::string& data) {
         u32((Uint32)data.size());
         size_t start = b.size();

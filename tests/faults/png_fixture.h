@@ -19,8 +19,7 @@ enum class png_kind {
 
 // Writes a w x h PNG whose pixel (x, y) is colour(x, y), 0xAARRGGBB (the
 // alpha byte is used only by the kinds that have alpha).
-void write_png(const std::string& path, int w, int h, png_kind kind,
-               const std::function<Uint32(int, int)>& colour);
+void write_png(const std::string& path, int w, int h, png_kind kind, const std::function<Uint32(int, int)>& colour);
 
 // A PNG that declares w x h (8-bit RGB) in a valid IHDR chunk but holds only
 // a few bytes of picture data.

@@ -28,7 +28,8 @@ const int rate = heard_rate;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: heard sounds DATA_DIR | heard now RECORDING | heard lag RECORDING alone|stall SECOND [late MS]\n");
+    std::fprintf(stderr,
+        "usage: heard sounds DATA_DIR | heard now RECORDING | heard lag RECORDING alone|stall SECOND [late MS]\n");
     return 2;
 }
 
@@ -37,7 +38,7 @@ int sounds(const std::string& dir)
     // Past the run's end, so that the sound plays as long as the demo does.
     const int frames = (int)((run_length + 4000) * (Uint64)rate / 1000);
     static_assert((run_length + 4000) * (Uint64)heard_rate / 1000 <= heard_frames_most,
-                  "heard: the right channel's count fits in a sample");
+        "heard: the right channel's count fits in a sample");
     bool first = true;
     for (const data_file& f : data_table) {
         if (f.kind != sound_file)

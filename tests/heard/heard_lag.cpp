@@ -58,8 +58,8 @@ bool heard_lag(const std::vector<int16_t>& recording, const heard_bound& held, F
     if (last == 0) {
         size_t at = std::min(frames, (size_t)heard_rate * 5);
         std::fprintf(err, "heard: the sound is nowhere in %.1f s of recording (at %.1f s: %d, %d)\n",
-                     (double)frames / heard_rate, (double)at / heard_rate, at < frames ? recording[2 * at] : 0,
-                     at < frames ? recording[2 * at + 1] : 0);
+            (double)frames / heard_rate, (double)at / heard_rate, at < frames ? recording[2 * at] : 0,
+            at < frames ? recording[2 * at + 1] : 0);
         return false;
     }
     // The lags heard among points [from, to), and the level: the median of
@@ -75,7 +75,7 @@ bool heard_lag(const std::vector<int16_t>& recording, const heard_bound& held, F
     std::vector<double> early = heard_lags(judged_from, first + 30);
     if (early.size() < 10) {
         std::fprintf(err, "heard: %zu points heard in the sound's second and third seconds, too few for a level\n",
-                     early.size());
+            early.size());
         return false;
     }
     const double level = median(early);
@@ -131,8 +131,9 @@ bool heard_lag(const std::vector<int16_t>& recording, const heard_bound& held, F
         else if (!out && open && (i == settled || std::fabs(off) <= one_frame))
             away.back().back = i;
     }
-    std::fprintf(out, "recording %.1f s; sound heard from %.1f s to %.1f s; level %.1f ms behind the recording's clock\n",
-                 (double)frames / heard_rate, points[first].at_s, points[last - 1].at_s, level);
+    std::fprintf(out,
+        "recording %.1f s; sound heard from %.1f s to %.1f s; level %.1f ms behind the recording's clock\n",
+        (double)frames / heard_rate, points[first].at_s, points[last - 1].at_s, level);
     std::fprintf(out, "   at s  sound s  off level ms\n");
     for (size_t i = judged_from; i < last; i++) {
         const point& p = points[i];
@@ -166,10 +167,10 @@ bool heard_lag(const std::vector<int16_t>& recording, const heard_bound& held, F
     while (points[end].frame < 0)
         end--;
     std::fprintf(out,
-                 "off its level %+.1f to %+.1f ms where kept; worst %+.1f ms at %.1f s; at the end (%.1f s) %+.1f ms; "
-                 "%d of %zu points silent; %zu time%s away\n",
-                 low, high, worst, worst_at, points[end].at_s, points[end].lag_ms - level, silent, last - judged_from,
-                 away.size(), away.size() == 1 ? "" : "s");
+        "off its level %+.1f to %+.1f ms where kept; worst %+.1f ms at %.1f s; at the end (%.1f s) %+.1f ms; "
+        "%d of %zu points silent; %zu time%s away\n",
+        low, high, worst, worst_at, points[end].at_s, points[end].lag_ms - level, silent, last - judged_from,
+        away.size(), away.size() == 1 ? "" : "s");
 
     int bad = 0;
     for (const excursion& e : away) {
@@ -181,32 +182,33 @@ bool heard_lag(const std::vector<int16_t>& recording, const heard_bound& held, F
                 continue;
             }
             std::fprintf(err, "heard: away from its level at %.1f s, the music never came back: %+.1f ms at %.1f s\n",
-                         from_s, points[end].lag_ms - level_at(end), points[end].at_s);
+                from_s, points[end].lag_ms - level_at(end), points[end].at_s);
             return false;
         }
         const double took = points[e.back].at_s - from_s;
         if (e.from == stall && held.late_ms >= 0)
             std::fprintf(out, "away at %.1f s: the stall, level again %.1f s later, %+.0f ms late\n", from_s, took,
-                         late_level - level);
+                late_level - level);
         else
             std::fprintf(out, "away at %.1f s%s, back within %.0f ms %.1f s later\n", from_s,
-                         e.from == stall ? " (the stall)" : "", one_frame, took);
+                e.from == stall ? " (the stall)" : "", one_frame, took);
         if (took > back_within_s + 1e-6)
             bad++;
     }
     if (bad) {
         std::fprintf(err, "heard: %d time%s the music took over %.1f s to come back within %.0f ms of its level\n", bad,
-                     bad == 1 ? "" : "s", back_within_s, one_frame);
+            bad == 1 ? "" : "s", back_within_s, one_frame);
         return false;
     }
     if (held.stall_s >= 0 && stall == last) {
-        std::fprintf(err, "heard: the stall is not heard: the music stays within %.0f ms of its level after %d s of it\n",
-                     two_frames, held.stall_s);
+        std::fprintf(err,
+            "heard: the stall is not heard: the music stays within %.0f ms of its level after %d s of it\n", two_frames,
+            held.stall_s);
         return false;
     }
     if (held.late_ms >= 0 && late_level - level > held.late_ms + one_frame) {
-        std::fprintf(err, "heard: the stall cost %.0f ms, over its own %d ms and a frame\n", late_level - level,
-                     held.late_ms);
+        std::fprintf(
+            err, "heard: the stall cost %.0f ms, over its own %d ms and a frame\n", late_level - level, held.late_ms);
         return false;
     }
     return true;

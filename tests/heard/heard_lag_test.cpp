@@ -62,25 +62,25 @@ const heard_case cases[] = {
     // A device starved for 300 ms at 20 s, the glue's skip 500 ms later.
     {"StarvedMadeUp", {{silent, 2000}, {0, 20000}, {silent, 300}, {20000, 500}, {20800, 23000}}, alone(), nullptr},
     {"StarvedMadeUpLate", {{silent, 2000}, {0, 20000}, {silent, 300}, {20000, 1600}, {21900, 22000}}, alone(),
-     "took over 1.5 s to come back"},
+        "took over 1.5 s to come back"},
     {"StarvedNeverMadeUp", {{silent, 2000}, {0, 20000}, {silent, 300}, {20000, 24000}}, alone(), "never came back"},
     {"AheadForSeconds", {{silent, 2000}, {0, 20000}, {20120, 3000}, {23000, 21000}}, alone(),
-     "took over 1.5 s to come back"},
+        "took over 1.5 s to come back"},
     {"StarvedAtTheEnd", {{silent, 2000}, {0, 43500}, {silent, 300}, {43500, 500}}, alone(), nullptr},
     {"Silent", {{silent, 10000}}, alone(), "the sound is nowhere"},
     // Stopped for 500 ms once 23 s were heard: the glue makes it up ...
     {"StallMadeUp", {{silent, 2000}, {0, 23000}, {silent, 480}, {23000, 300}, {23780, 20000}}, stall(23), nullptr},
-    {"StallMadeUpHeldAsLate", {{silent, 2000}, {0, 23000}, {silent, 480}, {23000, 300}, {23780, 20000}},
-     stall(23, 500), nullptr},
+    {"StallMadeUpHeldAsLate", {{silent, 2000}, {0, 23000}, {silent, 480}, {23000, 300}, {23780, 20000}}, stall(23, 500),
+        nullptr},
     // ... the native stack keeps the loss.
     {"StallKept", {{silent, 2000}, {0, 23000}, {silent, 480}, {23000, 21000}}, stall(23), "never came back"},
     {"StallKeptLate", {{silent, 2000}, {0, 23000}, {silent, 480}, {23000, 21000}}, stall(23, 500), nullptr},
     {"StallKeptOverItsLength", {{silent, 2000}, {0, 23000}, {silent, 480}, {23000, 21000}}, stall(23, 400),
-     "the stall cost 480 ms"},
+        "the stall cost 480 ms"},
     {"StallKeptThenStarved", {{silent, 2000}, {0, 23000}, {silent, 480}, {23000, 10000}, {silent, 200}, {33000, 11000}},
-     stall(23, 500), "never came back"},
+        stall(23, 500), "never came back"},
     {"StallKeptStillFalling", {{silent, 2000}, {0, 23000}, {silent, 480}, {23000, 1000}, {silent, 480}, {24000, 19000}},
-     stall(23, 1000), "took over 1.5 s to come back"},
+        stall(23, 1000), "took over 1.5 s to come back"},
 };
 
 void PrintTo(const heard_case& c, std::ostream* os) { *os << c.name; }
@@ -112,5 +112,5 @@ TEST_P(Heard, HoldsToItsBound)
 }
 
 INSTANTIATE_TEST_SUITE_P(Recordings, Heard, testing::ValuesIn(cases),
-                         [](const testing::TestParamInfo<heard_case>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<heard_case>& info) { return std::string(info.param.name); });
 } // namespace

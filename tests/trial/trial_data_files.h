@@ -11,8 +11,8 @@ const char tuuli_path[] = "data/tuuli.ogg";
 
 constexpr data_file koe_files[] = {
     // path      kind          scene  made from            stand-in
-    {koe_path,   picture_file, "koe", "draw_koe.cpp",      200, 150, 0x707070},
-    {tuuli_path, sound_file,   "koe", "compose_tuuli.cpp", 0, 0, 300},
+    {koe_path, picture_file, "koe", "draw_koe.cpp", 200, 150, 0x707070},
+    {tuuli_path, sound_file, "koe", "compose_tuuli.cpp", 0, 0, 300},
 };
 
 constexpr std::array<data_file, std::size(program_files) + std::size(koe_files)> trial_files()

@@ -26,8 +26,8 @@ BOOL CALLBACK look(HWND window, LPARAM data)
     wchar_t cls[16], title[16];
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == s.process && GetClassNameW(window, cls, 16) && wcscmp(cls, L"#32770") == 0 &&
-        GetWindowTextW(window, title, 16) && wcscmp(title, L"demo") == 0) {
+    if (owner == s.process && GetClassNameW(window, cls, 16) && wcscmp(cls, L"#32770") == 0
+        && GetWindowTextW(window, title, 16) && wcscmp(title, L"demo") == 0) {
         s.box = window;
         return FALSE;
     }

@@ -66,8 +66,8 @@ struct Blob {
     {
         unsigned length = u16(at), value_length = u16(at + 2), type = u16(at + 4);
         if (length < 6 || at + length > limit)
-            throw std::runtime_error("a node at byte " + std::to_string(at) + " of length " +
-                                     std::to_string(length) + " runs past its parent's end");
+            throw std::runtime_error("a node at byte " + std::to_string(at) + " of length " + std::to_string(length)
+                + " runs past its parent's end");
         Node n;
         n.end = at + length;
         size_t key_end;
@@ -96,8 +96,8 @@ struct Blob {
 
 std::string version(uint32_t ms, uint32_t ls)
 {
-    return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "." +
-           std::to_string(ls & 0xFFFF);
+    return std::to_string(ms >> 16) + "." + std::to_string(ms & 0xFFFF) + "." + std::to_string(ls >> 16) + "."
+        + std::to_string(ls & 0xFFFF);
 }
 
 void print(const Blob& blob)
@@ -105,8 +105,8 @@ void print(const Blob& blob)
     Node root = blob.node(0, blob.bytes.size());
     std::printf("key %s\n", root.key.c_str());
     if (root.value_size < 52)
-        throw std::runtime_error("no fixed file information (a value of " + std::to_string(root.value_size) +
-                                 " bytes, not 52)");
+        throw std::runtime_error(
+            "no fixed file information (a value of " + std::to_string(root.value_size) + " bytes, not 52)");
     std::printf("signature %08x\n", (unsigned)blob.u32(root.value));
     std::printf("file_version %s\n", version(blob.u32(root.value + 8), blob.u32(root.value + 12)).c_str());
     std::printf("product_version %s\n", version(blob.u32(root.value + 16), blob.u32(root.value + 20)).c_str());
@@ -115,7 +115,8 @@ void print(const Blob& blob)
             continue;
         for (const Node& table : blob.nodes(info.children, info.end))
             for (const Node& s : blob.nodes(table.children, table.end))
-                std::printf("string %s=%s\n", s.key.c_str(), blob.text(s.value, s.value + s.value_size, nullptr).c_str());
+                std::printf(
+                    "string %s=%s\n", s.key.c_str(), blob.text(s.value, s.value + s.value_size, nullptr).c_str());
     }
 }
 } // namespace

@@ -13,7 +13,8 @@ namespace {
 
 const float BAR = 1.75f, STEP = BAR / 16.f;
 
-static_assert(timing_index("second") < scene_timing_count, "beat.cpp: the beat's theme, breakdown and end belong to the second scene");
+static_assert(timing_index("second") < scene_timing_count,
+    "beat.cpp: the beat's theme, breakdown and end belong to the second scene");
 // The song's length: from its cue to the second scene's end.
 const float LENGTH = (float)((scene_start(timing_index("second") + 1) / 1000.0) - beat_cue);
 
@@ -104,8 +105,10 @@ std::vector<float> synth_note(float note, float hold, float cutoff, float env_am
         float s = saw(p1, i1) + saw(p2, i2);
         p1 += i1;
         p2 += i2;
-        if (p1 >= 1.0) p1 -= 1.0;
-        if (p2 >= 1.0) p2 -= 1.0;
+        if (p1 >= 1.0)
+            p1 -= 1.0;
+        if (p2 >= 1.0)
+            p2 -= 1.0;
         f.run(s, cutoff + env_amt * std::exp(-t * 12.f), reso);
         v[i] = f.lp * adsr(t, hold, 0.004f, 0.15f, 0.6f, release);
     }
@@ -121,7 +124,8 @@ std::vector<float> pluck(float note, float bright)
         float t = (float)i / RATE;
         float s = square(p, inc, 0.3f);
         p += inc;
-        if (p >= 1.0) p -= 1.0;
+        if (p >= 1.0)
+            p -= 1.0;
         f.run(s, 400.f + bright * 4000.f * std::exp(-t * 18.f), 1.2f);
         v[i] = f.lp * std::exp(-t * 9.f) * std::fmin(1.f, t * 500.f);
     }
@@ -130,8 +134,10 @@ std::vector<float> pluck(float note, float bright)
 
 // The lead theme: eight-step phrases per bar, 0 = hold, -1 = rest.
 const int THEME[2][4][8] = {
-    {{69, -1, 74, -1, 77, 76, 74, 0}, {77, 0, 74, -1, 70, 0, -1, -1}, {67, -1, 70, -1, 74, 72, 70, 0}, {69, 0, 73, 0, 76, 0, 69, 0}},
-    {{74, 0, 77, 0, 81, 0, 79, 77}, {77, 0, 74, 0, 70, 0, 74, 0}, {79, 0, 77, 74, 70, 0, 74, 0}, {73, 0, 0, 0, 76, 0, 0, 0}},
+    {{69, -1, 74, -1, 77, 76, 74, 0}, {77, 0, 74, -1, 70, 0, -1, -1}, {67, -1, 70, -1, 74, 72, 70, 0},
+        {69, 0, 73, 0, 76, 0, 69, 0}},
+    {{74, 0, 77, 0, 81, 0, 79, 77}, {77, 0, 74, 0, 70, 0, 74, 0}, {79, 0, 77, 74, 70, 0, 74, 0},
+        {73, 0, 0, 0, 76, 0, 0, 0}},
 };
 
 int64_t at(float seconds) { return (int64_t)std::lround(seconds * RATE); }
@@ -152,11 +158,16 @@ Song compose_beat()
         float level = b < 4 ? 0.45f + 0.15f * b : 1.f;
         for (int s = 0; s < 16; ++s) {
             float t = t0 + s * STEP;
-            if (kick_on(b) && s % 4 == 0) place(drums, k, at(t), 0.f, 0.9f * level);
-            if (snare_on(b) && (s == 4 || s == 12)) place(drums, sn, at(t), 0.1f, 0.55f);
-            if (snare_on(b) && b % 4 == 3 && s >= 13) place(drums, sn, at(t), -0.1f, 0.25f + 0.08f * (s - 13));
-            if (s % 2 == 0) place(drums, s % 4 == 2 ? ho : hc, at(t), 0.35f, (s % 4 == 2 ? 0.18f : 0.12f) * level);
-            if (b >= bars.climax && s % 2 == 1) place(drums, hc, at(t), -0.35f, 0.08f);
+            if (kick_on(b) && s % 4 == 0)
+                place(drums, k, at(t), 0.f, 0.9f * level);
+            if (snare_on(b) && (s == 4 || s == 12))
+                place(drums, sn, at(t), 0.1f, 0.55f);
+            if (snare_on(b) && b % 4 == 3 && s >= 13)
+                place(drums, sn, at(t), -0.1f, 0.25f + 0.08f * (s - 13));
+            if (s % 2 == 0)
+                place(drums, s % 4 == 2 ? ho : hc, at(t), 0.35f, (s % 4 == 2 ? 0.18f : 0.12f) * level);
+            if (b >= bars.climax && s % 2 == 1)
+                place(drums, hc, at(t), -0.35f, 0.08f);
             if (bass_on(b) && s % 2 == 0) {
                 int note = ROOT[c] + ((s % 8 == 4 || s % 8 == 6) ? 12 : 0);
                 // The bass opens bar by bar over the song's first eight.
@@ -170,20 +181,25 @@ Song compose_beat()
                 place(music, pluck((float)n, bright), at(t), s % 2 ? 0.6f : -0.6f, 0.09f * level);
             }
         }
-        if (b == bars.theme || b == bars.climax) place(drums, cr, at(t0), 0.f, 0.28f);
+        if (b == bars.theme || b == bars.climax)
+            place(drums, cr, at(t0), 0.f, 0.28f);
         if (lead_on(b)) {
             // The theme's phrases take turns every four bars; the climax
             // plays the second.
             const int(*ph)[8] = THEME[(b >= bars.climax) ? 1 : (b - bars.theme) / 4 % 2];
             for (int s = 0; s < 8; ++s) {
                 int n = ph[c][s];
-                if (n <= 0) continue;
+                if (n <= 0)
+                    continue;
                 int len = 1;
-                while (s + len < 8 && ph[c][s + len] == 0) ++len;
+                while (s + len < 8 && ph[c][s + len] == 0)
+                    ++len;
                 float t = t0 + s * 2 * STEP;
-                place(lead, synth_note((float)n, len * 2 * STEP * 0.9f, 1200.f, 2500.f, 1.1f, 0.12f), at(t), 0.f, 0.16f);
+                place(
+                    lead, synth_note((float)n, len * 2 * STEP * 0.9f, 1200.f, 2500.f, 1.1f, 0.12f), at(t), 0.f, 0.16f);
                 if (b >= bars.climax)
-                    place(lead, synth_note((float)n + 12.f, len * 2 * STEP * 0.9f, 1500.f, 2000.f, 1.f, 0.12f), at(t), 0.f, 0.06f);
+                    place(lead, synth_note((float)n + 12.f, len * 2 * STEP * 0.9f, 1500.f, 2000.f, 1.f, 0.12f), at(t),
+                        0.f, 0.06f);
             }
         }
     }
@@ -205,7 +221,8 @@ Song compose_beat()
     place(drums, k, at(t_end), 0.f, 1.f);
     place(drums, cr, at(t_end), 0.f, 0.28f);
     for (int i = 0; i < 3; ++i)
-        place(music, synth_note((float)CHORD[0][i], 0.8f, 900.f, 2500.f, 1.f, 3.5f), at(t_end), -0.5f + 0.5f * i, 0.12f);
+        place(
+            music, synth_note((float)CHORD[0][i], 0.8f, 900.f, 2500.f, 1.f, 3.5f), at(t_end), -0.5f + 0.5f * i, 0.12f);
     ping_pong(lead, 3 * STEP, 0.35f, 0.45f);
 
     Song out = drums;

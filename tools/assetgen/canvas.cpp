@@ -14,7 +14,8 @@ Image make_image(int w, int h, Rgb fill)
 
 void blend(Image& img, int x, int y, Rgb c, float a)
 {
-    if (x < 0 || y < 0 || x >= img.w || y >= img.h) return;
+    if (x < 0 || y < 0 || x >= img.w || y >= img.h)
+        return;
     Rgb& d = img.at(x, y);
     d = mix(d, c, a);
     if (!img.alpha.empty()) {
@@ -46,7 +47,8 @@ float sd_ellipse(V2 p, V2 c, float rx, float ry)
 {
     float dx = (p.x - c.x) / rx, dy = (p.y - c.y) / ry;
     float k = std::sqrt(dx * dx + dy * dy);
-    if (k < 1e-6f) return -std::min(rx, ry);
+    if (k < 1e-6f)
+        return -std::min(rx, ry);
     float gx = dx / rx, gy = dy / ry;
     float g = std::sqrt(gx * gx + gy * gy);
     return (k - 1.f) * k / g;
@@ -78,8 +80,9 @@ float sd_polygon(V2 p, const std::vector<V2>& v)
         float h = ee > 0.f ? clampf((w.x * e.x + w.y * e.y) / ee, 0.f, 1.f) : 0.f;
         V2 b{w.x - e.x * h, w.y - e.y * h};
         d = std::min(d, b.x * b.x + b.y * b.y);
-        bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) inside = !inside;
+        bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
+            inside = !inside;
     }
     return inside ? -std::sqrt(d) : std::sqrt(d);
 }

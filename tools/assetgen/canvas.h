@@ -37,10 +37,7 @@ inline float smooth(float e0, float e1, float x)
     return t * t * (3.f - 2.f * t);
 }
 // Colour from 0xRRGGBB, to keep palettes readable.
-inline Rgb hex(uint32_t c)
-{
-    return {((c >> 16) & 255) / 255.f, ((c >> 8) & 255) / 255.f, (c & 255) / 255.f};
-}
+inline Rgb hex(uint32_t c) { return {((c >> 16) & 255) / 255.f, ((c >> 8) & 255) / 255.f, (c & 255) / 255.f}; }
 
 // Pixel coverage of a shape from its signed distance (negative inside).
 inline float cover(float d) { return clampf(0.5f - d, 0.f, 1.f); }
@@ -56,25 +53,28 @@ float sd_polygon(V2 p, const std::vector<V2>& poly);
 
 // Paint every pixel of the box [x0,x1) x [y0,y1) whose centre lies inside
 // the shape `dist`, with the colour `col(p)` and anti-aliased edges.
-template <class Dist, class Col>
-void paint(Image& img, int x0, int y0, int x1, int y1, Dist dist, Col col)
+template <class Dist, class Col> void paint(Image& img, int x0, int y0, int x1, int y1, Dist dist, Col col)
 {
-    if (x0 < 0) x0 = 0;
-    if (y0 < 0) y0 = 0;
-    if (x1 > img.w) x1 = img.w;
-    if (y1 > img.h) y1 = img.h;
+    if (x0 < 0)
+        x0 = 0;
+    if (y0 < 0)
+        y0 = 0;
+    if (x1 > img.w)
+        x1 = img.w;
+    if (y1 > img.h)
+        y1 = img.h;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             V2 p{x + 0.5f, y + 0.5f};
             float a = cover(dist(p));
-            if (a > 0.f) blend(img, x, y, col(p), a);
+            if (a > 0.f)
+                blend(img, x, y, col(p), a);
         }
 }
 
 // Lighting of a raised shape: the distance field read as a bevelled height,
 // lit from the upper left. Returns about 0.3 (shade) to 1.3 (highlight).
-template <class Dist>
-float bevel_light(Dist dist, V2 p, float width)
+template <class Dist> float bevel_light(Dist dist, V2 p, float width)
 {
     const float e = 0.75f;
     auto h = [&](V2 q) { return smooth(0.f, width, -dist(q)); };
@@ -104,8 +104,7 @@ struct slit_eyes {
     int paint_w, paint_top, paint_bottom;
 };
 
-template <class HaloAt, class Colour>
-void glowing_eyes(Image& img, const slit_eyes& e, HaloAt halo_at, Colour colour)
+template <class HaloAt, class Colour> void glowing_eyes(Image& img, const slit_eyes& e, HaloAt halo_at, Colour colour)
 {
     for (int s = -1; s <= 1; s += 2) {
         float ex = 400.f + s * e.dx;
@@ -117,10 +116,11 @@ void glowing_eyes(Image& img, const slit_eyes& e, HaloAt halo_at, Colour colour)
             for (int x = (int)ex - e.glow_w; x < (int)ex + e.glow_w; ++x) {
                 float d = eye({x + 0.5f, y + 0.5f});
                 if (halo_at(x, y, d))
-                    img.at(x, y) = add(img.at(x, y), scale(e.glow, e.strength * std::exp(-std::fmax(d, 0.f) / e.falloff)));
+                    img.at(x, y) =
+                        add(img.at(x, y), scale(e.glow, e.strength * std::exp(-std::fmax(d, 0.f) / e.falloff)));
             }
         paint(img, (int)ex - e.paint_w, e.paint_top, (int)ex + e.paint_w, e.paint_bottom, eye,
-              [=](V2 p) { return colour(p, ex, s); });
+            [=](V2 p) { return colour(p, ex, s); });
     }
 }
 

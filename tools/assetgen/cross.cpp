@@ -10,7 +10,7 @@
 
 namespace {
 
-const float CX = (float)CROSS_W;  // picture column of the centre line
+const float CX = (float)CROSS_W; // picture column of the centre line
 
 V2 to_emblem(V2 p) { return {p.x - CX, p.y}; }
 
@@ -33,7 +33,8 @@ float sd_cross(V2 q)
     // Flared tips, as on a cross pattée.
     float tips = 1e9f;
     V2 ends[3] = {{-118.f, 168.f}, {0.f, 65.f}, {0.f, 365.f}};
-    for (V2 e : ends) tips = std::fmin(tips, sd_circle(q, e, 24.f));
+    for (V2 e : ends)
+        tips = std::fmin(tips, sd_circle(q, e, 24.f));
     return std::fmin(std::fmin(v, hbar), std::fmin(ring, tips));
 }
 
@@ -94,7 +95,8 @@ Image draw_cross()
             Rgb stone = scale(hex(0x2c2238), (0.55f + 0.6f * n) * (0.6f + 0.4f * frame));
             float w = sd_window(q);
             float recess = bevel_light([](V2 p) { return -sd_window(p) - 0.f; }, q, 9.f);
-            if (w > 0.f && w < 12.f) stone = scale(stone, clampf(recess * 1.1f, 0.4f, 1.4f));
+            if (w > 0.f && w < 12.f)
+                stone = scale(stone, clampf(recess * 1.1f, 0.4f, 1.4f));
             img.at(x, y) = stone;
             if (w < 0.5f) {
                 Cell c = glass_cell(q);
@@ -109,7 +111,8 @@ Image draw_cross()
             }
             float cd = sd_cross(q);
             // Dark lead outline, then the gilded cross with bevelled edges.
-            if (cd < 4.f) blend(img, x, y, hex(0x100a08), cover(cd - 3.f));
+            if (cd < 4.f)
+                blend(img, x, y, hex(0x100a08), cover(cd - 3.f));
             if (cd < 1.f) {
                 float l = bevel_light(sd_cross, q, 6.f);
                 float grain = 0.9f + 0.2f * fbm(q.x / 6.f, q.y / 30.f, 2, 31);
@@ -120,7 +123,10 @@ Image draw_cross()
         }
     // A jewel at the heart of the cross.
     paint(
-        img, 0, 140, CROSS_W, 200, [](V2 p) { return sd_circle(to_emblem(p), {0.f, 168.f}, 13.f); },
+        img, 0, 140, CROSS_W, 200,
+        [](V2 p) {
+            return sd_circle(to_emblem(p), {0.f, 168.f}, 13.f);
+        },
         [](V2 p) {
             V2 q = to_emblem(p);
             float r = std::hypot(q.x + 4.f, q.y - 163.f);

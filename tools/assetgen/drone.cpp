@@ -35,7 +35,8 @@ void pad(Song& out, float note, float t0, float t1, float pan, float gain, uint3
         for (int v = 0; v < 5; ++v) {
             s += saw(ph[v], inc[v]);
             ph[v] += inc[v];
-            if (ph[v] >= 1.0) ph[v] -= 1.0;
+            if (ph[v] >= 1.0)
+                ph[v] -= 1.0;
         }
         // The filter opens as the show goes on and breathes slowly.
         float open = 300.f + 900.f * std::pow(abs_t / END, 1.3f);
@@ -91,14 +92,14 @@ Song compose_drone()
 {
     Song dry = make_song(END);
     // D minor, open and low; a higher voice moves at the big turns.
-    pad(dry, 38.f, 0.f, END, -0.2f, 0.5f, 1);   // D2
-    pad(dry, 45.f, 0.f, END, 0.25f, 0.35f, 2);  // A2
-    pad(dry, 50.f, 0.3f, SECOND + 0.4f, -0.5f, 0.22f, 3); // D3
-    pad(dry, 53.f, 1.0f, SECOND + 0.5f, 0.5f, 0.2f, 4);   // F3
+    pad(dry, 38.f, 0.f, END, -0.2f, 0.5f, 1);                     // D2
+    pad(dry, 45.f, 0.f, END, 0.25f, 0.35f, 2);                    // A2
+    pad(dry, 50.f, 0.3f, SECOND + 0.4f, -0.5f, 0.22f, 3);         // D3
+    pad(dry, 53.f, 1.0f, SECOND + 0.5f, 0.5f, 0.2f, 4);           // F3
     pad(dry, 58.f, SECOND - 1.f, DISSOLVE + 0.7f, 0.5f, 0.2f, 5); // Bb3 for the second scene
     pad(dry, 50.f, SECOND - 0.7f, DISSOLVE + 0.5f, -0.5f, 0.2f, 6);
-    pad(dry, 53.f, DISSOLVE - 0.5f, END, -0.5f, 0.22f, 7); // F3 under the dissolve
-    pad(dry, 57.f, DISSOLVE, END, 0.5f, 0.2f, 8);          // A3
+    pad(dry, 53.f, DISSOLVE - 0.5f, END, -0.5f, 0.22f, 7);    // F3 under the dissolve
+    pad(dry, 57.f, DISSOLVE, END, 0.5f, 0.2f, 8);             // A3
     pad(dry, 62.f, BLOBS - 0.5f, END - 3.5f, 0.0f, 0.16f, 9); // D4 shimmer while the blobs glow
     pad(dry, 69.f, BLOBS + 0.5f, END - 4.f, 0.7f, 0.09f, 10); // A4
     // Bells when the first picture appears, at the scene change and the dissolve.

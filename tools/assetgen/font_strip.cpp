@@ -58,7 +58,8 @@ std::vector<Poly> parse_glyph(const std::string& src)
         Poly p;
         if (kind == 'L') {
             float x, y;
-            while (s >> x >> y) p.push_back({x, y});
+            while (s >> x >> y)
+                p.push_back({x, y});
         } else if (kind == 'A') {
             float cx, cy, rx, ry, a0, a1;
             s >> cx >> cy >> rx >> ry >> a0 >> a1;
@@ -84,7 +85,8 @@ float glyph_distance(const std::vector<Poly>& strokes, V2 p)
     const float r = 0.85f;
     float d = 1e9f;
     for (const Poly& s : strokes)
-        for (size_t i = 0; i + 1 < s.size(); ++i) d = std::fmin(d, sd_segment(p, s[i], s[i + 1], r));
+        for (size_t i = 0; i + 1 < s.size(); ++i)
+            d = std::fmin(d, sd_segment(p, s[i], s[i + 1], r));
     return d;
 }
 
@@ -100,7 +102,9 @@ Image draw_font_strip()
         // Only rows 0..14 of a slot ever reach a word, so draw nothing below.
         paint(
             img, 0, y0, 16, y0 + 15,
-            [&](V2 p) { return glyph_distance(strokes, {p.x, p.y - y0}); },
+            [&](V2 p) {
+                return glyph_distance(strokes, {p.x, p.y - y0});
+            },
             [&](V2 p) {
                 float t = (p.y - y0) / 14.f;
                 return t < 0.5f ? mix(top, mid, t * 2.f) : mix(mid, low, t * 2.f - 1.f);

@@ -5,15 +5,13 @@
 
 namespace {
 
-template <class F>
-std::vector<std::pair<const char*, F>>& registered()
+template <class F> std::vector<std::pair<const char*, F>>& registered()
 {
     static std::vector<std::pair<const char*, F>> all; // built on first use, whatever the order of registration
     return all;
 }
 
-template <class F>
-F find(const char* path)
+template <class F> F find(const char* path)
 {
     for (auto& r : registered<F>())
         if (std::strcmp(r.first, path) == 0)

@@ -55,7 +55,8 @@ bool write_ico(FILE* f, const std::string& name, const std::vector<Image>& pictu
     std::vector<std::vector<uint8_t>> images;
     for (const Image& img : pictures) {
         if (img.w != img.h || img.w < 1 || img.w > 256) {
-            std::fprintf(stderr, "%s: a %dx%d picture: an icon's are square, 1 to 256 pixels\n", name.c_str(), img.w, img.h);
+            std::fprintf(
+                stderr, "%s: a %dx%d picture: an icon's are square, 1 to 256 pixels\n", name.c_str(), img.w, img.h);
             return false;
         }
         std::vector<uint8_t> bytes;

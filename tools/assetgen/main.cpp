@@ -125,7 +125,8 @@ void report(const std::string& path, bool ok, const std::string& what)
     std::lock_guard<std::mutex> lock(report_lock);
     std::printf("%s %s (%s)\n", ok ? "wrote" : "FAILED", path.c_str(), what.c_str());
     std::fflush(stdout);
-    if (!ok) all_ok = false;
+    if (!ok)
+        all_ok = false;
 }
 
 void picture(const std::string& dir, const char* name, Image (*draw)())
@@ -159,13 +160,14 @@ int main(int argc, char** argv)
         return ok ? 0 : 1;
     }
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: %s OUTDIR\n"
-                             "writes OUTDIR/font.png and OUTDIR/data/: the demo's pictures and songs\n"
-                             "       %s --icon FILE\n"
-                             "writes the desktop icon, a 64x64 PNG\n"
-                             "       %s --ico FILE\n"
-                             "writes demo.exe's icon: 16, 32, 48 and 256 pixels in a Windows .ico\n",
-                     argv[0], argv[0], argv[0]);
+        std::fprintf(stderr,
+            "usage: %s OUTDIR\n"
+            "writes OUTDIR/font.png and OUTDIR/data/: the demo's pictures and songs\n"
+            "       %s --icon FILE\n"
+            "writes the desktop icon, a 64x64 PNG\n"
+            "       %s --ico FILE\n"
+            "writes demo.exe's icon: 16, 32, 48 and 256 pixels in a Windows .ico\n",
+            argv[0], argv[0], argv[0]);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
     std::string dir = argv[1];

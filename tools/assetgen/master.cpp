@@ -29,10 +29,12 @@ std::vector<float> max_ahead(const std::vector<float>& in, size_t width)
     size_t next = 0;
     for (size_t i = 0; i < in.size(); ++i) {
         for (; next < in.size() && next < i + width; ++next) {
-            while (!best.empty() && std::fabs(in[best.back()]) <= std::fabs(in[next])) best.pop_back();
+            while (!best.empty() && std::fabs(in[best.back()]) <= std::fabs(in[next]))
+                best.pop_back();
             best.push_back(next);
         }
-        while (best.front() < i) best.pop_front();
+        while (best.front() < i)
+            best.pop_front();
         out[i] = std::fabs(in[best.front()]);
     }
     return out;
@@ -51,8 +53,10 @@ std::vector<float> room(const std::vector<float>& drone, size_t beat_length, dou
 
 void scale(Song& song, float gain)
 {
-    for (float& v : song.left) v *= gain;
-    for (float& v : song.right) v *= gain;
+    for (float& v : song.left)
+        v *= gain;
+    for (float& v : song.right)
+        v *= gain;
 }
 
 // The loudest |sample| of `song` from sample `from` to `to`.
@@ -85,7 +89,7 @@ biquad shelf()
     const double vh = std::pow(10.0, 3.999843853973347 / 20.0), vb = std::pow(vh, 0.4996667741545416);
     const double a0 = 1.0 + k / q + k * k;
     return {(vh + vb * k / q + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0,
-            2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
+        2.0 * (k * k - 1.0) / a0, (1.0 - k / q + k * k) / a0};
 }
 biquad high_pass()
 {
@@ -139,7 +143,8 @@ void duck(Song& song, long from, long to, float gain, long fade)
 {
     for (long i = std::max(0L, from - fade); i < to + fade && i < (long)song.left.size(); ++i) {
         float t = (float)i;
-        float inside = std::fmin(ramp(t, (float)(from - fade), (float)from), 1.f - ramp(t, (float)to, (float)(to + fade)));
+        float inside =
+            std::fmin(ramp(t, (float)(from - fade), (float)from), 1.f - ramp(t, (float)to, (float)(to + fade)));
         float g = 1.f - (1.f - gain) * inside;
         song.left[i] *= g;
         song.right[i] *= g;

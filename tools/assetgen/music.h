@@ -9,8 +9,8 @@
 #include "synth.h"
 #include "timeline.h"
 
-Song compose_drone();  // data/sample.ogg, as long as the timeline, unrhythmic pads and bells
-Song compose_beat();   // data/paras.ogg, from its cue to the second scene's end: drums, bass, arpeggio, lead
+Song compose_drone(); // data/sample.ogg, as long as the timeline, unrhythmic pads and bells
+Song compose_beat();  // data/paras.ogg, from its cue to the second scene's end: drums, bass, arpeggio, lead
 
 // Where the beat starts, in seconds on the program clock: paras_cue into the
 // opening, which draws from opening_after.

@@ -37,7 +37,7 @@ static void fill_rgba_row(void* ctx, int y, png_byte* row)
 static bool write_to(FILE* f, const Image& img, bool rgba, char* error, size_t error_size)
 {
     png_rows p = {img.w, img.h, rgba ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, 8, NULL, 0, 6, -1,
-                  rgba ? fill_rgba_row : fill_row, (void*)&img};
+        rgba ? fill_rgba_row : fill_row, (void*)&img};
     std::vector<png_byte> row((size_t)img.w * 4);
     return write_png_rows(f, p, row.data(), error, error_size);
 }

@@ -41,9 +41,11 @@ float sd_horn(V2 p, int s, float* along = nullptr)
         float x = 400.f + s * (112.f + 120.f * t + 110.f * t * t);
         float y = 140.f - 45.f * t - 110.f * t * t + 30.f * t * t * t;
         float di = sd_circle(p, {x, y}, 32.f * (1.f - t) * (1.f - 0.3f * t) + 2.f);
-        if (di < d) d = di, best = t;
+        if (di < d)
+            d = di, best = t;
     }
-    if (along) *along = best;
+    if (along)
+        *along = best;
     return d;
 }
 
@@ -99,7 +101,8 @@ float face_light(V2 p)
     // Brow ridges: lit on top, casting their shadow down into the sockets.
     auto brow = [=](V2 q) { return sd_brow(q, (int)s); };
     float db = brow(p);
-    if (db < 14.f) l *= mixf(1.f, 0.35f + 0.9f * bevel_light(brow, p, 18.f), 1.f - smooth(-4.f, 14.f, db));
+    if (db < 14.f)
+        l *= mixf(1.f, 0.35f + 0.9f * bevel_light(brow, p, 18.f), 1.f - smooth(-4.f, 14.f, db));
     // Their shadow, just under the ridge.
     V2 below{p.x, p.y - 14.f};
     l *= 1.f - 0.35f * (1.f - smooth(-6.f, 10.f, brow(below))) * smooth(-6.f, 6.f, db);
@@ -116,7 +119,7 @@ float face_light(V2 p)
     l *= 1.f - 0.3f * gauss((ax - 165.f) / 22.f, (p.y - 415.f) / 36.f);
     // Folds of the grin from the nostrils to the corners of the mouth.
     float fold = sd_segment(p, {400.f + s * 32.f, 398.f}, {400.f + s * 78.f, 432.f}, 0.f);
-    float outer = (ax - 32.f) * 0.6f - (p.y - 398.f) * 0.8f;   // the side towards the cheek
+    float outer = (ax - 32.f) * 0.6f - (p.y - 398.f) * 0.8f; // the side towards the cheek
     l *= 1.f - 0.35f * (1.f - smooth(0.f, 6.f, fold));
     l *= 1.f + 0.2f * (1.f - smooth(3.f, 14.f, fold)) * smooth(0.f, 4.f, outer);
     // Chin: a rounded knob under the lower lip.
@@ -144,14 +147,16 @@ Image draw_satan()
             for (int x = x0; x < x1; ++x) {
                 V2 p{x + 0.5f, y + 0.5f};
                 float t = 0.f, d = sd_horn(p, s, &t);
-                if (d > 24.f) continue;
+                if (d > 24.f)
+                    continue;
                 // Deep inside the dome the root sinks into the skin.
                 float depth = -sd_head(p), show = 1.f - smooth(10.f, 26.f, depth);
                 size_t i = (size_t)y * W + x;
                 if (d > 0.f && img.alpha[i] > 0.f)
                     img.at(x, y) = scale(img.at(x, y), 1.f - 0.55f * show * (1.f - smooth(0.f, 22.f, d)));
                 float a = cover(d) * show;
-                if (a <= 0.f) continue;
+                if (a <= 0.f)
+                    continue;
                 float ring = 0.82f + 0.18f * std::sin(t * 70.f) + 0.08f * (fbm(p.x / 6.f, p.y / 6.f, 2, 31) - 0.5f);
                 float tone = 0.45f + 0.55f * smooth(0.f, 0.3f, t) - 0.3f * smooth(0.7f, 1.f, t);
                 Rgb c = mix(hex(0x3a2a24), hex(0x7a6a54), smooth(0.05f, 0.5f, t));
@@ -160,9 +165,7 @@ Image draw_satan()
     }
     // Eyes: slanted slits burning yellow, below the glow band, with a dark
     // pupil; the halo lights only the face around them, not the white beyond.
-    const slit_eyes eyes = {78.f, 338.f, 0.3f, 44.f, 13.f,
-                            100,  260,   400,  hex(0xff7010), 0.45f, 6.f,
-                            60,   290,   370};
+    const slit_eyes eyes = {78.f, 338.f, 0.3f, 44.f, 13.f, 100, 260, 400, hex(0xff7010), 0.45f, 6.f, 60, 290, 370};
     auto on_face = [&](int x, int y, float d) { return d > 0.f && img.alpha[(size_t)y * W + x] > 0.5f; };
     glowing_eyes(img, eyes, on_face, [](V2 p, float ex, int s) {
         float pupil = std::fabs(p.x - ex - s * 4.f);
@@ -171,13 +174,17 @@ Image draw_satan()
     });
     // Nose: two flared nostrils.
     for (int s = -1; s <= 1; s += 2)
-        paint(img, 340, 380, 460, 440, [=](V2 p) { return sd_ellipse(p, {400.f + s * 18.f, 412.f}, 9.f, 5.f); },
-              [](V2) { return hex(0x2a0404); });
+        paint(
+            img, 340, 380, 460, 440,
+            [=](V2 p) {
+                return sd_ellipse(p, {400.f + s * 18.f, 412.f}, 9.f, 5.f);
+            },
+            [](V2) { return hex(0x2a0404); });
     // The grin: dark lips round a darker maw with rows of fangs.
-    paint(img, 240, 380, 560, 530, [](V2 p) { return sd_mouth(p) - 3.f; }, [](V2) { return hex(0x3a0608); });
-    paint(img, 240, 400, 560, 520, sd_mouth, [](V2 p) {
-        return mix(hex(0x4a0808), hex(0x120202), smooth(430.f, 480.f, p.y));
-    });
+    paint(
+        img, 240, 380, 560, 530, [](V2 p) { return sd_mouth(p) - 3.f; }, [](V2) { return hex(0x3a0608); });
+    paint(img, 240, 400, 560, 520, sd_mouth,
+        [](V2 p) { return mix(hex(0x4a0808), hex(0x120202), smooth(430.f, 480.f, p.y)); });
     auto fangs = [](V2 p) {
         float d = 1e9f;
         for (int i = -7; i <= 7; ++i) {
@@ -186,21 +193,23 @@ Image draw_satan()
             float lu = (i == -4 || i == 4) ? 38.f : 18.f;
             d = std::fmin(d, sd_polygon(p, {{x - 7.f, yu - 6.f}, {x + 7.f, yu - 6.f}, {x, yu + lu}}));
             float yl = 508.f - 1.6f * ci * ci;
-            if (ci < 6) d = std::fmin(d, sd_polygon(p, {{x - 6.f, yl + 6.f}, {x + 6.f, yl + 6.f}, {x + 1.f, yl - 16.f}}));
+            if (ci < 6)
+                d = std::fmin(d, sd_polygon(p, {{x - 6.f, yl + 6.f}, {x + 6.f, yl + 6.f}, {x + 1.f, yl - 16.f}}));
         }
         return std::fmax(d, sd_mouth(p) - 3.f);
     };
-    paint(img, 240, 400, 560, 530, fangs, [&](V2 p) {
-        return scale(hex(0xe8dcb0), 0.6f + 0.4f * bevel_light(fangs, p, 3.f));
-    });
+    paint(img, 240, 400, 560, 530, fangs,
+        [&](V2 p) { return scale(hex(0xe8dcb0), 0.6f + 0.4f * bevel_light(fangs, p, 3.f)); });
     // Goatee: coarse strands growing out of the chin, fading in at the root.
     for (int y = 505; y < H; ++y)
         for (int x = 350; x < 470; ++x) {
             V2 p{x + 0.5f, y + 0.5f};
             float a = cover(sd_goatee(p));
-            if (a <= 0.f) continue;
+            if (a <= 0.f)
+                continue;
             float root = smooth(512.f, 540.f, p.y);
-            if (sd_head(p) > 0.f) root = 1.f;   // below the chin it stands on its own
+            if (sd_head(p) > 0.f)
+                root = 1.f; // below the chin it stands on its own
             float t = clampf((p.y - 512.f) / 86.f, 0.f, 1.f);
             float strand = fbm((p.x - 400.f - 12.f * t * t * t) / 2.5f, p.y / 30.f, 3, 7);
             float shade = 0.35f + 0.9f * strand * strand + 0.25f * (1.f - smooth(0.f, 28.f, std::fabs(p.x - 400.f)));

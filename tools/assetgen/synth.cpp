@@ -37,12 +37,16 @@ float square(double phase, double inc, float width)
 float adsr(float t, float hold, float a, float d, float s, float r)
 {
     auto held = [&](float u) {
-        if (u < a) return u / a;
-        if (u < a + d) return 1.f - (1.f - s) * (u - a) / d;
+        if (u < a)
+            return u / a;
+        if (u < a + d)
+            return 1.f - (1.f - s) * (u - a) / d;
         return s;
     };
-    if (t < 0.f) return 0.f;
-    if (t < hold) return held(t);
+    if (t < 0.f)
+        return 0.f;
+    if (t < hold)
+        return held(t);
     float rel = t - hold;
     return rel < r ? held(hold) * (1.f - rel / r) : 0.f;
 }
@@ -69,7 +73,8 @@ void place(Song& song, const std::vector<float>& mono, int64_t start, float pan,
     float gl = std::cos(a) * gain, gr = std::sin(a) * gain;
     for (size_t i = 0; i < mono.size(); ++i) {
         int64_t j = start + (int64_t)i;
-        if (j < 0 || j >= (int64_t)song.left.size()) continue;
+        if (j < 0 || j >= (int64_t)song.left.size())
+            continue;
         song.left[j] += mono[i] * gl;
         song.right[j] += mono[i] * gr;
     }
@@ -86,7 +91,8 @@ struct Comb {
         float y = buf[pos];
         store = y * (1.f - damp) + store * damp;
         buf[pos] = x + store * fb;
-        if (++pos == buf.size()) pos = 0;
+        if (++pos == buf.size())
+            pos = 0;
         return y;
     }
 };
@@ -98,7 +104,8 @@ struct Allpass {
     {
         float b = buf[pos];
         buf[pos] = x + b * 0.5f;
-        if (++pos == buf.size()) pos = 0;
+        if (++pos == buf.size())
+            pos = 0;
         return b - x;
     }
 };
@@ -110,13 +117,17 @@ void reverb_channel(const std::vector<float>& in, std::vector<float>& out, int s
     static const int alls[4] = {556, 441, 341, 225};
     std::vector<Comb> c(8);
     std::vector<Allpass> ap(4);
-    for (int i = 0; i < 8; ++i) c[i].buf.assign(combs[i] + spread, 0.f);
-    for (int i = 0; i < 4; ++i) ap[i].buf.assign(alls[i] + spread, 0.f);
+    for (int i = 0; i < 8; ++i)
+        c[i].buf.assign(combs[i] + spread, 0.f);
+    for (int i = 0; i < 4; ++i)
+        ap[i].buf.assign(alls[i] + spread, 0.f);
     out.assign(in.size(), 0.f);
     for (size_t n = 0; n < in.size(); ++n) {
         float x = in[n] * 0.015f, y = 0.f;
-        for (Comb& k : c) y += k.run(x, room, damp);
-        for (Allpass& a : ap) y = a.run(y);
+        for (Comb& k : c)
+            y += k.run(x, room, damp);
+        for (Allpass& a : ap)
+            y = a.run(y);
         out[n] = y;
     }
 }
@@ -126,7 +137,8 @@ void reverb_channel(const std::vector<float>& in, std::vector<float>& out, int s
 Song reverb(const Song& dry, float room, float damp)
 {
     std::vector<float> mono(dry.left.size());
-    for (size_t i = 0; i < mono.size(); ++i) mono[i] = dry.left[i] + dry.right[i];
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = dry.left[i] + dry.right[i];
     Song wet;
     reverb_channel(mono, wet.left, 0, room, damp);
     reverb_channel(mono, wet.right, 23, room, damp);
@@ -163,8 +175,10 @@ void limit(Song& song, const Song& ceiling)
     std::vector<float> need(n, 1.f);
     for (size_t i = 0; i < n; ++i) {
         float l = std::fabs(song.left[i]), r = std::fabs(song.right[i]);
-        if (l > ceiling.left[i]) need[i] = ceiling.left[i] / l;
-        if (r > ceiling.right[i]) need[i] = std::min(need[i], ceiling.right[i] / r);
+        if (l > ceiling.left[i])
+            need[i] = ceiling.left[i] / l;
+        if (r > ceiling.right[i])
+            need[i] = std::min(need[i], ceiling.right[i] / r);
     }
     // Spread each gain dip backwards over the look-ahead window, then let
     // the gain recover slowly, so the gain never jumps.

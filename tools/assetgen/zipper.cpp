@@ -15,7 +15,8 @@ const float SLIDER_Y = 330.f;
 // Horizontal distance of each teeth row from the centre line at row y.
 float half_gap(float y)
 {
-    if (y >= SLIDER_Y) return 0.f;
+    if (y >= SLIDER_Y)
+        return 0.f;
     float t = (SLIDER_Y - y) / SLIDER_Y;
     return 170.f * std::pow(t, 1.4f);
 }
@@ -26,7 +27,7 @@ void draw_tape(Image& img, int side)
         img, 0, 0, img.w, img.h,
         [&](V2 p) {
             float edge = CX + side * (half_gap(p.y) + 7.f);
-            float d = side * (p.x - edge);  // >0 outward from the teeth
+            float d = side * (p.x - edge); // >0 outward from the teeth
             return std::fmax(-d, d - 24.f);
         },
         [&](V2 p) {
@@ -35,7 +36,8 @@ void draw_tape(Image& img, int side)
             float edge = CX + side * (half_gap(p.y) + 7.f);
             float across = std::fabs(p.x - edge - side * 18.f);
             Rgb c = scale(hex(0x241830), weave);
-            if (across < 1.f) c = mix(c, scale(hex(0x8a2030), stitch), 1.f - across);
+            if (across < 1.f)
+                c = mix(c, scale(hex(0x8a2030), stitch), 1.f - across);
             return c;
         });
 }
@@ -55,16 +57,15 @@ void draw_teeth(Image& img, int side)
             V2 q{p.x - tx, p.y - ty + side * slope * (p.x - tx)};
             return sd_box(q, {0.f, 0.f}, 6.f, 2.2f) - 1.2f;
         };
-        paint(
-            img, (int)tx - 12, (int)ty - 10, (int)tx + 12, (int)ty + 10, shape,
+        paint(img, (int)tx - 12, (int)ty - 10, (int)tx + 12, (int)ty + 10, shape,
             [=](V2 p) { return scale(hex(0xc89a48), bevel_light(shape, p, 2.5f)); });
     }
 }
 
 float sd_slider(V2 p)
 {
-    std::vector<V2> body = {{CX - 34.f, SLIDER_Y - 44.f}, {CX + 34.f, SLIDER_Y - 44.f},
-                            {CX + 18.f, SLIDER_Y + 24.f}, {CX - 18.f, SLIDER_Y + 24.f}};
+    std::vector<V2> body = {{CX - 34.f, SLIDER_Y - 44.f}, {CX + 34.f, SLIDER_Y - 44.f}, {CX + 18.f, SLIDER_Y + 24.f},
+        {CX - 18.f, SLIDER_Y + 24.f}};
     return sd_polygon(p, body) - 3.f;
 }
 

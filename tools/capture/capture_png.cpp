@@ -2,11 +2,11 @@
 // sound track of the finished run, all into a staged folder.
 #include "pipelines.h"
 
-#include "tools/files/interrupt.h"
 #include "png_queue.h"
 #include "progress.h"
 #include "run.h"
 #include "sound_track.h"
+#include "tools/files/interrupt.h"
 
 #include "runtime/state.h"
 #include "timeline.h"
@@ -16,16 +16,16 @@
 
 // The sound track of a finished run: from its first frame written to the end
 // of its last, so it lasts exactly as long as the frames at 25 a second.
-static bool write_track(const capture_plan& plan, Uint32 from, const capture_result& r,
-                        const std::string& path, std::string& error)
+static bool write_track(
+    const capture_plan& plan, Uint32 from, const capture_result& r, const std::string& path, std::string& error)
 {
     error = run_error(r);
     if (error.empty() && !r.sounds.empty())
         error = mixer_error(r.frequency, r.format, r.channels);
     if (!error.empty())
         return false;
-    std::vector<Sint16> track = mix_track_part(r.sounds, plan.start, track_frame(from, plan.start),
-                                               track_frame(r.last_frame + 40, plan.start));
+    std::vector<Sint16> track =
+        mix_track_part(r.sounds, plan.start, track_frame(from, plan.start), track_frame(r.last_frame + 40, plan.start));
     return save_wav(path, track, error);
 }
 

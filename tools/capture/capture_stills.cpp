@@ -3,10 +3,10 @@
 // memory held does not grow with the list), then all put in place together.
 #include "pipelines.h"
 
-#include "tools/files/interrupt.h"
 #include "png_queue.h"
 #include "progress.h"
 #include "stills.h"
+#include "tools/files/interrupt.h"
 
 #include <cstdio>
 #include <map>
@@ -40,9 +40,8 @@ int capture_stills(const capture_options& o)
     progress shown(frames_for_stills(o.stills));
     png_queue writes(2, 1);
     bool ran = run_stills(
-        o.stills, o.seed,
-        [&](Uint32 at, SDL_Surface* screen) { return writes.add(files[file_of[at]].temp, screen); }, error,
-        [&] { shown.step(); });
+        o.stills, o.seed, [&](Uint32 at, SDL_Surface* screen) { return writes.add(files[file_of[at]].temp, screen); },
+        error, [&] { shown.step(); });
     std::string write_error;
     if (!writes.finish(write_error) || !ran || interrupted_by)
         return give_up_all(write_error.empty() ? error : write_error);

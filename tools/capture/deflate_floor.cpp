@@ -78,8 +78,9 @@ int main(int argc, char** argv)
         fprintf(stderr, "deflate_floor: no whole frame in %s\n", argv[1]);
         return 1;
     }
-    printf("zlib level %d alone on %d different frames of %d: CPU %.1f s (%.1f ms, %zu bytes a frame), "
-           "at least %.1f s wall on two cores\n",
-           level, compressed, frames, cpu, cpu * 1e3 / compressed, bytes / compressed, cpu / 2);
+    printf(
+        "zlib level %d alone on %d different frames of %d: CPU %.1f s (%.1f ms, %zu bytes a frame), "
+        "at least %.1f s wall on two cores\n",
+        level, compressed, frames, cpu, cpu * 1e3 / compressed, bytes / compressed, cpu / 2);
     return 0;
 }

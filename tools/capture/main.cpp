@@ -5,11 +5,11 @@
 // `capture --help` lists the options.
 #include "default_data.h"
 #include "folders.h"
-#include "tools/files/interrupt.h"
 #include "options.h"
-#include "tools/files/output.h"
 #include "pipelines.h"
 #include "run.h"
+#include "tools/files/interrupt.h"
+#include "tools/files/output.h"
 #include "video.h"
 
 #include <csignal>
@@ -39,8 +39,7 @@ int main(int argc, char** argv)
         std::string names;
         for (const std::string& m : missing)
             names += (names.empty() ? "" : ", ") + m;
-        return fail(o.data_dir + " lacks " + names +
-                    " (build the `assets` target, or name the folder with --data)");
+        return fail(o.data_dir + " lacks " + names + " (build the `assets` target, or name the folder with --data)");
     }
 
     std::string ffmpeg;
@@ -53,8 +52,9 @@ int main(int argc, char** argv)
     if (video) {
         ffmpeg = find_ffmpeg();
         if (ffmpeg.empty())
-            return fail("the ffmpeg program is not on PATH (Debian package ffmpeg); "
-                        "--png DIR writes frames and a WAV without it");
+            return fail(
+                "the ffmpeg program is not on PATH (Debian package ffmpeg); "
+                "--png DIR writes frames and a WAV without it");
         if (!stage_file(o.out, out, error))
             return fail(error);
     } else if (o.output == capture_output::png) {

@@ -78,18 +78,14 @@ static bool whole_number(const std::string& text, long lo, long hi, long& value)
     return value >= lo && value <= hi;
 }
 
-static std::string quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
+static std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
-static bool whole(const std::string& name, const std::string& text, long lo, long hi, long& value,
-                  std::string& error)
+static bool whole(const std::string& name, const std::string& text, long lo, long hi, long& value, std::string& error)
 {
     if (whole_number(text, lo, hi, value))
         return true;
-    error = name + ": " + quoted(text) + " is not a whole number from " + std::to_string(lo) + " to " +
-            std::to_string(hi);
+    error =
+        name + ": " + quoted(text) + " is not a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
     return false;
 }
 
@@ -117,10 +113,10 @@ static bool frame_size(const std::string& text, int& width, int& height, std::st
 {
     size_t x = text.find('x');
     long w = 0, h = 0;
-    if (x == std::string::npos || !whole_number(text.substr(0, x), 320, 7680, w) ||
-        !whole_number(text.substr(x + 1), 240, 4320, h) || w % 2 || h % 2) {
-        error = "--size: " + quoted(text) + " is not a frame size (WIDTHxHEIGHT, even numbers from 320x240 to " +
-                "7680x4320)";
+    if (x == std::string::npos || !whole_number(text.substr(0, x), 320, 7680, w)
+        || !whole_number(text.substr(x + 1), 240, 4320, h) || w % 2 || h % 2) {
+        error = "--size: " + quoted(text) + " is not a frame size (WIDTHxHEIGHT, even numbers from 320x240 to "
+            + "7680x4320)";
         return false;
     }
     width = (int)w, height = (int)h;
@@ -132,8 +128,8 @@ static bool frame_reading(const std::string& name, const std::string& text, Uint
 {
     long ms;
     if (!whole_number(text, 0, last_frame, ms) || ms % 40 != 0) {
-        error = name + ": " + quoted(text) + " is not a frame's clock reading (a multiple of 40 from 0 to " +
-                last + ")";
+        error =
+            name + ": " + quoted(text) + " is not a frame's clock reading (a multiple of 40 from 0 to " + last + ")";
         return false;
     }
     at = (Uint32)ms;
@@ -245,8 +241,8 @@ bool parse_options(int argc, char** argv, capture_options& o, std::string& error
         return false;
     }
     o.output = has("--lossless") ? capture_output::lossless
-               : has("--png")    ? capture_output::png
-               : stills          ? capture_output::stills
+        : has("--png")           ? capture_output::png
+        : stills                 ? capture_output::stills
                                  : capture_output::video;
     for (const char* name : {"--scale", "--crf", "--size", "--fps", "--chroma"})
         if (has(name) && o.output != capture_output::video) {

@@ -1,7 +1,7 @@
 #include "png_file.h"
 
-#include "tools/png/png_rows.h"
 #include "tools/files/write_file.h"
+#include "tools/png/png_rows.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,8 +24,8 @@ static void fill_rgb(void* ctx, int y, png_byte* row)
     }
 }
 
-bool encode_png(const Uint32* pixels, int w, int h, int pitch_bytes, int level, std::vector<Uint8>& png,
-                std::string& reason)
+bool encode_png(
+    const Uint32* pixels, int w, int h, int pitch_bytes, int level, std::vector<Uint8>& png, std::string& reason)
 {
     char* data = NULL;
     size_t size = 0;
@@ -51,8 +51,8 @@ bool encode_png(const Uint32* pixels, int w, int h, int pitch_bytes, int level, 
     return ok;
 }
 
-bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
-              std::string& error, int level)
+bool save_png(
+    const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes, std::string& error, int level)
 {
     std::vector<Uint8> png;
     std::string reason;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-bool save_png(const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes,
-              std::string& error, int level = 1);
+bool save_png(
+    const std::string& path, const Uint32* pixels, int w, int h, int pitch_bytes, std::string& error, int level = 1);
 
 // The same PNG's bytes in memory; on failure, false with libpng's reason.
-bool encode_png(const Uint32* pixels, int w, int h, int pitch_bytes, int level, std::vector<Uint8>& png,
-                std::string& reason);
+bool encode_png(
+    const Uint32* pixels, int w, int h, int pitch_bytes, int level, std::vector<Uint8>& png, std::string& reason);

@@ -1,10 +1,9 @@
 #include "png_queue.h"
 
-#include "tools/files/interrupt.h"
 #include "png_file.h"
 #include "run.h"
+#include "tools/files/interrupt.h"
 #include "tools/files/write_file.h"
-
 
 png_queue::png_queue(int workers, int level) : level(level)
 {

@@ -23,7 +23,7 @@ public:
     png_queue(int workers, int level);
     ~png_queue();
     bool add(const std::string& path, SDL_Surface* screen); // copies the pixels; false after a failed write
-    bool finish(std::string& error);                          // waits for every write
+    bool finish(std::string& error);                        // waits for every write
 
     int repeats = 0; // frames written with an earlier frame's bytes
 

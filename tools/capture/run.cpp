@@ -1,20 +1,19 @@
 #include "run.h"
 
 #include "data_files.h"
-#include "tools/files/interrupt.h"
 #include "demo.h"
 #include "runtime/seam_virtual.h"
 #include "runtime/state.h"
 #include "timeline.h"
+#include "tools/files/interrupt.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
-capture_result capture_run(const capture_plan& plan,
-                           const std::function<void(Uint32, SDL_Surface*)>& each_frame,
-                           const std::function<void(const sound_start&)>& each_sound)
+capture_result capture_run(const capture_plan& plan, const std::function<void(Uint32, SDL_Surface*)>& each_frame,
+    const std::function<void(const sound_start&)>& each_sound)
 {
     // No display and no sound card needed, whatever the environment says.
     setenv("SDL_VIDEODRIVER", "dummy", 1);

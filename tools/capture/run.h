@@ -26,9 +26,9 @@ struct sound_start {
 const Uint32 whole_timeline = 0xFFFFFFFF;
 
 struct capture_plan {
-    Uint32 start = 0;      // clock reading of the first frame
+    Uint32 start = 0;                   // clock reading of the first frame
     Uint32 stop_after = whole_timeline; // else end after the frame at this reading
-    long seed = 1;         // the calendar time the program seeds its random numbers with
+    long seed = 1;                      // the calendar time the program seeds its random numbers with
 };
 
 struct capture_result {
@@ -45,8 +45,8 @@ struct capture_result {
 // `each_sound`, when given, is told of every sound start as it happens. A
 // caught interrupt (interrupt.h) ends the run after the frame being drawn.
 capture_result capture_run(const capture_plan& plan,
-                           const std::function<void(Uint32 at, SDL_Surface* screen)>& each_frame,
-                           const std::function<void(const sound_start&)>& each_sound = {});
+    const std::function<void(Uint32 at, SDL_Surface* screen)>& each_frame,
+    const std::function<void(const sound_start&)>& each_sound = {});
 
 // Why the run failed ("the demo's run failed (status N)"), or "" when it ran
 // to its end.

@@ -1,20 +1,19 @@
 #include "sound_track.h"
 
-#include "tools/wav/wav_file.h"
 #include "tools/files/write_file.h"
+#include "tools/wav/wav_file.h"
 
 std::string mixer_error(int frequency, Uint16 format, int channels)
 {
     if (frequency == track_rate && format == AUDIO_S16SYS && channels == 2)
         return "";
-    return "the mixer opened at " + std::to_string(frequency) + " Hz, " + std::to_string(channels) +
-           " channels, not 44100 Hz 16-bit stereo";
+    return "the mixer opened at " + std::to_string(frequency) + " Hz, " + std::to_string(channels)
+        + " channels, not 44100 Hz 16-bit stereo";
 }
 
 size_t track_frame(Uint32 at, Uint32 from) { return (size_t)((Uint64)(at - from) * track_rate / 1000); }
 
-std::vector<Sint16> mix_track_part(const std::vector<sound_start>& starts, Uint32 from, size_t begin,
-                                   size_t end)
+std::vector<Sint16> mix_track_part(const std::vector<sound_start>& starts, Uint32 from, size_t begin, size_t end)
 {
     std::vector<Sint16> part((end - begin) * 2, 0);
     for (const sound_start& s : starts) {

@@ -26,8 +26,7 @@ std::vector<Sint16> mix_track(const std::vector<sound_start>& starts, Uint32 fro
 // Sample frames [begin, end) of that track, for a track that reaches `end`:
 // once the clock has passed a reading, no later start changes the samples
 // before it, so the track can be handed on as the run goes.
-std::vector<Sint16> mix_track_part(const std::vector<sound_start>& starts, Uint32 from, size_t begin,
-                                   size_t end);
+std::vector<Sint16> mix_track_part(const std::vector<sound_start>& starts, Uint32 from, size_t begin, size_t end);
 
 // The sample frame (left/right pair) at which clock reading `at` falls.
 size_t track_frame(Uint32 at, Uint32 from);

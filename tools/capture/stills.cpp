@@ -1,8 +1,8 @@
 #include "stills.h"
 
-#include "tools/files/interrupt.h"
 #include "png_file.h"
 #include "run.h"
+#include "tools/files/interrupt.h"
 #include "tools/fnv1a/fnv1a.h"
 
 #include "runtime/state.h"
@@ -31,8 +31,8 @@ int frames_for_stills(const std::vector<Uint32>& at)
 // One run, its readings handed on as their frames come. A caught interrupt
 // ends the run after the frame being drawn.
 static bool stills_run(const capture_plan& plan, const std::set<Uint32>& wanted,
-                       const std::function<bool(Uint32, SDL_Surface*)>& each_still,
-                       const std::function<void()>& each_frame, std::string& error)
+    const std::function<bool(Uint32, SDL_Surface*)>& each_still, const std::function<void()>& each_frame,
+    std::string& error)
 {
     bool taken = true;
     capture_result r = capture_run(plan, [&](Uint32 now, SDL_Surface* screen) {
@@ -54,9 +54,8 @@ static bool stills_run(const capture_plan& plan, const std::set<Uint32>& wanted,
     return taken;
 }
 
-bool run_stills(const std::vector<Uint32>& at, long seed,
-                const std::function<bool(Uint32, SDL_Surface*)>& each_still, std::string& error,
-                const std::function<void()>& each_frame)
+bool run_stills(const std::vector<Uint32>& at, long seed, const std::function<bool(Uint32, SDL_Surface*)>& each_still,
+    std::string& error, const std::function<void()>& each_frame)
 {
     std::set<Uint32> came;
     auto take = [&](Uint32 now, SDL_Surface* screen) {
@@ -84,7 +83,7 @@ bool run_stills(const std::vector<Uint32>& at, long seed,
 }
 
 bool render_stills(const std::vector<Uint32>& at, long seed, std::vector<still>& out, std::string& error,
-                   const std::function<void()>& each_frame)
+    const std::function<void()>& each_frame)
 {
     out.assign(at.size(), still{});
     for (size_t i = 0; i < at.size(); i++)

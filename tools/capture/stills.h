@@ -28,13 +28,13 @@ struct still {
 // (interrupt.h), or `each_still` returning false, ends it after the frame
 // being drawn.
 bool run_stills(const std::vector<Uint32>& at, long seed,
-                const std::function<bool(Uint32 at, SDL_Surface* screen)>& each_still, std::string& error,
-                const std::function<void()>& each_frame = {});
+    const std::function<bool(Uint32 at, SDL_Surface* screen)>& each_still, std::string& error,
+    const std::function<void()>& each_frame = {});
 
 // The stills in the order asked for, each kept whole in memory (for the
 // tests' few readings; the capture writes each as it comes).
 bool render_stills(const std::vector<Uint32>& at, long seed, std::vector<still>& out, std::string& error,
-                   const std::function<void()>& each_frame = {});
+    const std::function<void()>& each_frame = {});
 
 // How many frames render_stills() renders for these readings.
 int frames_for_stills(const std::vector<Uint32>& at);

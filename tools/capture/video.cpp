@@ -1,8 +1,8 @@
 #include "video.h"
 
-#include "tools/files/interrupt.h"
-#include "stills.h"
 #include "sound_track.h"
+#include "stills.h"
+#include "tools/files/interrupt.h"
 #include "tools/scaling/scaling.h"
 
 #include <cerrno>
@@ -82,8 +82,8 @@ static std::string mp4_filter(const video_format& format)
         if (factor * screen_w == area.w && factor * screen_h == area.h)
             chain = "scale=" + size(area.w, area.h) + ":flags=neighbor" + to_yuv;
         else
-            chain = "scale=" + size(factor * screen_w, factor * screen_h) + ":flags=neighbor,scale=" +
-                    size(area.w, area.h) + ":flags=area" + to_yuv;
+            chain = "scale=" + size(factor * screen_w, factor * screen_h)
+                + ":flags=neighbor,scale=" + size(area.w, area.h) + ":flags=area" + to_yuv;
         chain += ",pad=" + size(format.width, format.height) + ":" + size(area.x, area.y) + ":black";
     }
     if (format.fps == 50)
@@ -94,14 +94,12 @@ static std::string mp4_filter(const video_format& format)
 static std::vector<std::string> encoder_args(const video_format& format, const std::string& path)
 {
     if (format.lossless)
-        return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-threads", "3",
-                "-c:a", "flac", "-f", "matroska", path};
-    return {"-vf", mp4_filter(format),
-            "-c:v", "libx264", "-preset", "veryfast", "-crf", std::to_string(format.crf), "-profile:v",
-            format.chroma == 444 ? "high444" : "high",
-            "-x264-params", "sync-lookahead=0", "-threads", "3",
-            "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv",
-            "-c:a", "aac", "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};
+        return {"-c:v", "ffv1", "-level", "3", "-g", "1", "-slices", "4", "-slicecrc", "1", "-threads", "3", "-c:a",
+            "flac", "-f", "matroska", path};
+    return {"-vf", mp4_filter(format), "-c:v", "libx264", "-preset", "veryfast", "-crf", std::to_string(format.crf),
+        "-profile:v", format.chroma == 444 ? "high444" : "high", "-x264-params", "sync-lookahead=0", "-threads", "3",
+        "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709", "-color_range", "tv", "-c:a", "aac",
+        "-b:a", "192k", "-movflags", "+faststart", "-f", "mp4", path};
 }
 
 // The screen's words are 0x00RRGGBB: in memory, on a little-endian machine,
@@ -114,14 +112,13 @@ static std::vector<std::string> encoder_args(const video_format& format, const s
 // 1024 samples, 95 s), so the sound pipe never backs up into the frames'.
 // With no probing, ffmpeg starts without waiting for sound it cannot have.
 bool video_out::open(const std::string& ffmpeg_path, const std::string& path, const std::string& shown_as,
-                     const video_format& format, std::string& error)
+    const video_format& format, std::string& error)
 {
     name = shown_as;
-    std::vector<std::string> args = {
-        ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y",
-        "-f", "rawvideo", "-pix_fmt", "bgr0", "-video_size", "800x600", "-framerate", "25", "-i", "pipe:0",
-        "-f", "s16le", "-ar", "44100", "-ac", "2", "-probesize", "32", "-analyzeduration", "0",
-        "-thread_queue_size", "4096", "-i", "pipe:3", "-map", "0:v", "-map", "1:a"};
+    std::vector<std::string> args = {ffmpeg_path, "-hide_banner", "-loglevel", "error", "-y", "-f", "rawvideo",
+        "-pix_fmt", "bgr0", "-video_size", "800x600", "-framerate", "25", "-i", "pipe:0", "-f", "s16le", "-ar", "44100",
+        "-ac", "2", "-probesize", "32", "-analyzeduration", "0", "-thread_queue_size", "4096", "-i", "pipe:3", "-map",
+        "0:v", "-map", "1:a"};
     for (const std::string& a : encoder_args(format, path))
         args.push_back(a);
     std::vector<char*> argv;
@@ -371,8 +368,7 @@ bool video_out::finish(std::string& error)
     // Ended but not yet reaped, so the reader's kill() cannot reach another
     // process; its last lines are in the pipe.
     siginfo_t ended = {};
-    while (waitid(P_PID, (id_t)ffmpeg, &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
-    }
+    while (waitid(P_PID, (id_t)ffmpeg, &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {}
     if (write(stop_reading[1], "!", 1) < 0) {
         // the reader then ends at the messages' end of file all the same
     }
@@ -381,8 +377,7 @@ bool video_out::finish(std::string& error)
     close(messages), close(stop_reading[0]), close(stop_reading[1]);
     messages = stop_reading[0] = stop_reading[1] = -1;
     int status = 0;
-    while (waitpid(ffmpeg, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(ffmpeg, &status, 0) < 0 && errno == EINTR) {}
     ffmpeg = -1;
     if (interrupted_by)
         failure = "interrupted";

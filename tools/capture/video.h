@@ -1,8 +1,8 @@
 // The video outputs, made by one run of the ffmpeg program while the demo
 // runs: the frames go to its standard input raw, the sound as 16-bit samples
 // through a second pipe (its descriptor 3), and it encodes them into one file:
-// H.264 and AAC in an MP4 to share, or FFV1 and FLAC in Matroska to keep. Writer threads feed the pipes while the run draws the
-// next frames; the frames' queue holds a few of them.
+// H.264 and AAC in an MP4 to share, or FFV1 and FLAC in Matroska to keep. Writer threads feed the pipes while the run
+// draws the next frames; the frames' queue holds a few of them.
 //
 // ffmpeg says only errors, and on a failed write it stops reading without
 // exiting: its first line (passed on to standard error) ends it at once, so
@@ -35,8 +35,8 @@ class video_out {
 public:
     ~video_out();
     // ffmpeg writes `path`; the messages call it `name`.
-    bool open(const std::string& ffmpeg, const std::string& path, const std::string& name,
-              const video_format& format, std::string& error);
+    bool open(const std::string& ffmpeg, const std::string& path, const std::string& name, const video_format& format,
+        std::string& error);
     // Copies the screen; `sound` is the track's next samples, up to the frame.
     // False once the frames cannot be delivered (ffmpeg gone, an interrupt).
     bool frame(SDL_Surface* screen, const std::vector<Sint16>& sound);
@@ -64,7 +64,7 @@ private:
     pid_t ffmpeg = -1;
     std::string name;
     feed video, audio;
-    int messages = -1;         // ffmpeg's standard error
+    int messages = -1;              // ffmpeg's standard error
     int stop_reading[2] = {-1, -1}; // readable once ffmpeg has ended
     std::thread reader;
     std::mutex lock;

@@ -49,8 +49,8 @@ static std::string quoted(const std::string& s)
 // ffprobe's "key=value" lines for the first video stream.
 static std::string probe(const std::string& video, const std::string& key)
 {
-    std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=" + key +
-                      " -of default=noprint_wrappers=1:nokey=1 " + quoted(video);
+    std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=" + key
+        + " -of default=noprint_wrappers=1:nokey=1 " + quoted(video);
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
         return "";
@@ -90,8 +90,8 @@ int main(int argc, char** argv)
     std::string pix = probe(video, "pix_fmt"), matrix = probe(video, "color_space"),
                 range = probe(video, "color_range"), rate = probe(video, "r_frame_rate");
     if (w <= 0 || h <= 0 || w % 2 || h % 2)
-        return fail(video + ": a video of " + std::to_string(w) + "x" + std::to_string(h) +
-                    ", not a frame of even width and height");
+        return fail(video + ": a video of " + std::to_string(w) + "x" + std::to_string(h)
+            + ", not a frame of even width and height");
     if (pix != "yuv420p" && pix != "yuv444p")
         return fail(video + ": pixels in " + pix + ", not yuv420p or yuv444p");
     const int sub = pix == "yuv420p" ? 2 : 1; // each colour sample's pixels, each way
@@ -112,8 +112,8 @@ int main(int argc, char** argv)
     const double kg = 1 - kr - kb;
 
     std::string decode = "ffmpeg -v error -i " + quoted(video) + " -map 0:v -f rawvideo -pix_fmt " + pix + " -";
-    std::string pngs = "ffmpeg -v error -framerate 25 -start_number " + std::to_string(first) + " -i " +
-                       quoted(frames + "/frame-%05d.png") + " -f rawvideo -pix_fmt rgb24 -";
+    std::string pngs = "ffmpeg -v error -framerate 25 -start_number " + std::to_string(first) + " -i "
+        + quoted(frames + "/frame-%05d.png") + " -f rawvideo -pix_fmt rgb24 -";
     FILE* v = popen(decode.c_str(), "r");
     FILE* p = popen(pngs.c_str(), "r");
     if (!v || !p)
@@ -147,8 +147,8 @@ int main(int argc, char** argv)
         if (!got_v || !got_p) {
             int rv = pclose(v), rp = pclose(p);
             if (got_v != got_p)
-                return fail(std::string("the ") + (got_v ? "video" : "PNG frames") + " go on after frame " +
-                            std::to_string(n - 1) + " where the " + (got_v ? "PNG frames" : "video") + " end");
+                return fail(std::string("the ") + (got_v ? "video" : "PNG frames") + " go on after frame "
+                    + std::to_string(n - 1) + " where the " + (got_v ? "PNG frames" : "video") + " end");
             if (n % repeat != 0)
                 return fail("the video ends inside a PNG frame's " + std::to_string(repeat) + " frames");
             if (rv != 0 || rp != 0)
@@ -193,14 +193,14 @@ int main(int argc, char** argv)
     double mean = sum_mse / n;
     struct stat st;
     long long size = stat(video.c_str(), &st) == 0 ? (long long)st.st_size : -1;
-    std::string how = blocks ? "scale " + std::to_string(scale)
-                             : "the picture " + std::to_string(area.w) + "x" + std::to_string(area.h) + "+" +
-                                   std::to_string(area.x) + "+" + std::to_string(area.y) +
-                                   " against the ideal, the bars' brightest level " + std::to_string(bars);
+    std::string how = blocks
+        ? "scale " + std::to_string(scale)
+        : "the picture " + std::to_string(area.w) + "x" + std::to_string(area.h) + "+" + std::to_string(area.x) + "+"
+            + std::to_string(area.y) + " against the ideal, the bars' brightest level " + std::to_string(bars);
     printf("%s: %dx%d (%s), %s %s range, %d frames at %d a second, %lld bytes\n", video.c_str(), w, h, how.c_str(),
-           matrix.empty() || matrix == "unknown" ? "untagged (read as BT.601)" : matrix.c_str(),
-           full ? "full" : "limited", n, 25 * repeat, size);
+        matrix.empty() || matrix == "unknown" ? "untagged (read as BT.601)" : matrix.c_str(), full ? "full" : "limited",
+        n, 25 * repeat, size);
     printf("worst %.2f dB (frame %d), average %.2f dB\n", worst, worst_at / repeat + (int)first,
-           mean == 0 ? INFINITY : 10 * log10(255.0 * 255.0 / mean));
+        mean == 0 ? INFINITY : 10 * log10(255.0 * 255.0 / mean));
     return 0;
 }

@@ -11,19 +11,22 @@ bool write_pages(FILE* f, ogg_stream_state* os, bool flush)
 {
     ogg_page page;
     while (flush ? ogg_stream_flush(os, &page) : ogg_stream_pageout(os, &page)) {
-        if (std::fwrite(page.header, 1, page.header_len, f) != (size_t)page.header_len) return false;
-        if (std::fwrite(page.body, 1, page.body_len, f) != (size_t)page.body_len) return false;
+        if (std::fwrite(page.header, 1, page.header_len, f) != (size_t)page.header_len)
+            return false;
+        if (std::fwrite(page.body, 1, page.body_len, f) != (size_t)page.body_len)
+            return false;
     }
     return true;
 }
 
 } // namespace
 
-bool write_ogg(const std::string& path, const std::vector<float>& left, const std::vector<float>& right,
-               int rate, int serial)
+bool write_ogg(
+    const std::string& path, const std::vector<float>& left, const std::vector<float>& right, int rate, int serial)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    if (!f)
+        return false;
     bool ok = write_ogg(f, left, right, rate, serial);
     return std::fclose(f) == 0 && ok;
 }
@@ -74,10 +77,12 @@ bool write_ogg(FILE* f, const std::vector<float>& left, const std::vector<float>
             while (vorbis_bitrate_flushpacket(&vd, &op)) {
                 ogg_stream_packetin(&os, &op);
                 ok = ok && write_pages(f, &os, false);
-                if (op.e_o_s) done = true;
+                if (op.e_o_s)
+                    done = true;
             }
         }
-        if (count == 0) done = true;
+        if (count == 0)
+            done = true;
     }
     ok = ok && write_pages(f, &os, true);
     ogg_stream_clear(&os);

@@ -35,8 +35,8 @@ bool write_png_rows(FILE* f, const png_rows& p, png_byte* row, char* error, size
         png_set_filter(png, 0, p.filters);
     if (p.strategy >= 0)
         png_set_compression_strategy(png, p.strategy);
-    png_set_IHDR(png, info, p.w, p.h, p.depth, p.colour_type, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, p.w, p.h, p.depth, p.colour_type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
     if (p.colour_type == PNG_COLOR_TYPE_PALETTE)
         png_set_PLTE(png, info, p.palette, p.palette_size);
     png_write_info(png, info);

@@ -10,15 +10,15 @@
 
 struct png_rows {
     int w, h;
-    int colour_type;                // PNG_COLOR_TYPE_*
-    int depth;                      // bits a channel: 8 or 16
-    const png_color* palette;       // for PNG_COLOR_TYPE_PALETTE
+    int colour_type;          // PNG_COLOR_TYPE_*
+    int depth;                // bits a channel: 8 or 16
+    const png_color* palette; // for PNG_COLOR_TYPE_PALETTE
     int palette_size;
-    int level;                      // zlib level; -1 keeps libpng's
-    int filters;                    // PNG_FILTER_* mask; -1 keeps libpng's choice
+    int level;   // zlib level; -1 keeps libpng's
+    int filters; // PNG_FILTER_* mask; -1 keeps libpng's choice
     void (*fill)(void* ctx, int y, png_byte* row);
     void* ctx;
-    int strategy = -1;              // zlib strategy (Z_FILTERED, Z_RLE, ...); -1 keeps libpng's
+    int strategy = -1; // zlib strategy (Z_FILTERED, Z_RLE, ...); -1 keeps libpng's
 };
 
 // Writes the PNG to `f` (left open); `row` holds one row of the format. On

@@ -60,9 +60,9 @@ static bool decode_rows(png_structp png, png_infop info, memory_reader& r, pixel
     png_read_info(png, info);
     int depth, interlace;
     png_get_IHDR(png, info, &out.w, &out.h, &depth, &out.colour_type, &interlace, NULL, NULL);
-    if (depth != 8 || interlace != PNG_INTERLACE_NONE ||
-        (out.colour_type != PNG_COLOR_TYPE_RGB && out.colour_type != PNG_COLOR_TYPE_RGB_ALPHA) ||
-        png_get_valid(png, info, PNG_INFO_tRNS)) {
+    if (depth != 8 || interlace != PNG_INTERLACE_NONE
+        || (out.colour_type != PNG_COLOR_TYPE_RGB && out.colour_type != PNG_COLOR_TYPE_RGB_ALPHA)
+        || png_get_valid(png, info, PNG_INFO_tRNS)) {
         std::snprintf(error, 200, "not an 8-bit RGB or RGBA picture without interlacing or tRNS");
         return false;
     }

@@ -114,10 +114,7 @@ axis axis_for(scaling s, int in, int out, int factor)
 }
 } // namespace
 
-picture scaled(const picture& p, int w, int h, scaling s)
-{
-    return scaled(p, w, h, picture_area(p, w, h), s);
-}
+picture scaled(const picture& p, int w, int h, scaling s) { return scaled(p, w, h, picture_area(p, w, h), s); }
 
 picture scaled(const picture& p, int w, int h, const frame_area& area, scaling s)
 {
@@ -140,8 +137,9 @@ picture scaled(const picture& p, int w, int h, const frame_area& area, scaling s
                 for (const tap& t : down[y])
                     v += t.weight * rows[((size_t)t.from * area.w + x) * 3 + c];
                 long level = lround(v);
-                out.rgb[((size_t)(area.y + y) * w + area.x + x) * 3 + c] =
-                    (unsigned char)(level < 0 ? 0 : level > 255 ? 255 : level);
+                out.rgb[((size_t)(area.y + y) * w + area.x + x) * 3 + c] = (unsigned char)(level < 0 ? 0
+                        : level > 255                                                                ? 255
+                                                                                                     : level);
             }
     return out;
 }

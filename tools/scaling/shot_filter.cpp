@@ -31,8 +31,8 @@ int main(int argc, char** argv)
     }
     frame_area area = picture_area(still, shot.w, shot.h);
     double ideal = psnr(scaled(still, shot.w, shot.h, scaling::ideal), shot, area);
-    printf("%s: %dx%d, the picture %dx%d+%d+%d: %.2f dB against the ideal;", argv[2], shot.w, shot.h, area.w,
-           area.h, area.x, area.y, ideal);
+    printf("%s: %dx%d, the picture %dx%d+%d+%d: %.2f dB against the ideal;", argv[2], shot.w, shot.h, area.w, area.h,
+        area.x, area.y, ideal);
     scaling best = scaling::nearest;
     double best_db = -1;
     for (scaling s : {scaling::nearest, scaling::linear, scaling::sharp}) {
@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     printf(" dB: scaled %s; the bars' brightest level %d\n", scaling_name(best), bar);
     if (best != scaling::sharp || bar != 0 || !(ideal >= least)) {
         fprintf(stderr, "shot_filter: %s is not scaled sharp with black bars at %.1f dB or more against the ideal\n",
-                argv[2], least);
+            argv[2], least);
         return 1;
     }
     return 0;

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 

@@ -16,12 +16,12 @@ typedef int32_t Sint32;
 typedef uint64_t Uint64;
 typedef int64_t Sint64;
 
-#define SDL_SWSURFACE 0x00000000
-#define SDL_HWSURFACE 0x00000001
+#define SDL_SWSURFACE   0x00000000
+#define SDL_HWSURFACE   0x00000001
 #define SDL_SRCCOLORKEY 0x00001000
-#define SDL_SRCALPHA 0x00010000
-#define SDL_DOUBLEBUF 0x40000000
-#define SDL_FULLSCREEN 0x80000000
+#define SDL_SRCALPHA    0x00010000
+#define SDL_DOUBLEBUF   0x40000000
+#define SDL_FULLSCREEN  0x80000000
 
 #define SDL_INIT_TIMER 0x00000001
 #define SDL_INIT_AUDIO 0x00000010
@@ -99,8 +99,8 @@ void SDL_SetError(const char* fmt, ...);
 SDL_Surface* SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
 int SDL_Flip(SDL_Surface* screen);
 int SDL_ShowCursor(int toggle);
-SDL_Surface* SDL_CreateRGBSurface(Uint32 flags, int width, int height, int depth,
-                                  Uint32 Rmask, Uint32 Gmask, Uint32 Bmask, Uint32 Amask);
+SDL_Surface* SDL_CreateRGBSurface(
+    Uint32 flags, int width, int height, int depth, Uint32 Rmask, Uint32 Gmask, Uint32 Bmask, Uint32 Amask);
 void SDL_FreeSurface(SDL_Surface* surface);
 SDL_Surface* SDL_DisplayFormat(SDL_Surface* surface);
 Uint32 SDL_MapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b);
